@@ -1,0 +1,38 @@
+# Debian packages the project needs, and the one function that installs the missing ones.
+# Sourced by the other scripts: kobanto_install_deps [build|run|fuzz ...]
+
+# Why each package is needed is listed in README.md.
+KOBANTO_BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev
+  libcurl4-openssl-dev libasound2-dev libcpp-httplib-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-ipafont-gothic
+)
+KOBANTO_RUN_PACKAGES=(xvfb xauth)
+KOBANTO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+kobanto_install_deps() {
+  local wanted=("${KOBANTO_BUILD_PACKAGES[@]}") group missing=() pkg
+  for group in "$@"; do
+    case "$group" in
+      build) ;;
+      run) wanted+=("${KOBANTO_RUN_PACKAGES[@]}") ;;
+      fuzz) wanted+=("${KOBANTO_FUZZ_PACKAGES[@]}") ;;
+      *) echo "kobanto_install_deps: unknown group $group" >&2; return 2 ;;
+    esac
+  done
+  for pkg in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+}
