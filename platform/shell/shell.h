@@ -1,0 +1,25 @@
+// Opening an address with the user's web browser (ShellExecuteA "open"), through a service that tests
+// replace. Only http and https addresses are handed on: the addresses come from settings and from
+// the service's replies, and anything else (file:, javascript:, a program path) is not opened.
+#pragma once
+
+#include "platform/codepage/codepage.h"
+
+namespace shell {
+
+class ShellService {
+public:
+    virtual ~ShellService() = default;
+    virtual void Open(const AnsiString& url) = 0;
+};
+
+// Installs a service (nullptr: the desktop's browser) and returns the one installed before.
+ShellService* SetShellService(ShellService* service);
+
+// True for an absolute http or https address with a host.
+bool IsWebAddress(const AnsiString& url);
+
+// Hands a web address to the service; returns false, opening nothing, for anything else.
+bool OpenUrl(const AnsiString& url);
+
+}  // namespace shell

@@ -1,0 +1,42 @@
+// Test double: records the tones asked for and returns at once.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "platform/tone/tone.h"
+
+namespace tone {
+
+struct Tone {
+    int frequencyHz;
+    int durationMs;
+    bool operator==(const Tone&) const = default;
+};
+
+class ToneRecorder : public ToneService {
+public:
+    ToneRecorder() : previous_(SetToneService(this)) {}
+    ~ToneRecorder() override { SetToneService(previous_); }
+    ToneRecorder(const ToneRecorder&) = delete;
+    ToneRecorder& operator=(const ToneRecorder&) = delete;
+
+    void Beep(int frequencyHz, int durationMs) override
+    {
+        std::lock_guard lock(mutex_);
+        tones_.push_back({frequencyHz, durationMs});
+    }
+
+    std::vector<Tone> Tones() const
+    {
+        std::lock_guard lock(mutex_);
+        return tones_;
+    }
+
+private:
+    ToneService* previous_;
+    mutable std::mutex mutex_;  // tones sound on the polling thread
+    std::vector<Tone> tones_;
+};
+
+}  // namespace tone

@@ -1,0 +1,35 @@
+// Test double: records every message box and answers OK at once.
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/message_box.h"
+
+namespace ui::testing {
+
+struct RecordedMessageBox {
+    Dialog* owner;
+    AnsiString text;
+    AnsiString caption;
+    MessageIcon icon;
+};
+
+class MessageBoxRecorder : public MessageBoxService {
+public:
+    MessageBoxRecorder() : previous_(SetMessageBoxService(this)) {}
+    ~MessageBoxRecorder() override { SetMessageBoxService(previous_); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    void Show(Dialog* owner, const AnsiString& text, const AnsiString& caption, MessageIcon icon) override
+    {
+        boxes.push_back({owner, text, caption, icon});
+    }
+
+    std::vector<RecordedMessageBox> boxes;
+
+private:
+    MessageBoxService* previous_;
+};
+
+}  // namespace ui::testing
