@@ -1,0 +1,240 @@
+#include "platform/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <strings.h>
+#include <vector>
+
+namespace http {
+namespace {
+
+// The longest single wait for network activity; curl shortens it for its own timers.
+constexpr int kWaitSliceMs = 1000;
+
+// Ends a wait of the session at once when its stop is requested.
+struct WakeSession {
+    CURLM* multi;
+    void operator()() const { curl_multi_wakeup(multi); }
+};
+
+std::string_view HeaderName(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return {};
+    std::string_view name = line.substr(0, colon);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    return name;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+bool StartUp() { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
+
+struct Session::Impl {
+    std::string agent;
+    SessionOptions options;
+    CURLM* multi = curl_multi_init();
+    std::optional<std::stop_callback<WakeSession>> wake;
+};
+
+Session::Session(std::string agent, SessionOptions options)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->agent = std::move(agent);
+    impl_->options = std::move(options);
+    if (impl_->multi != nullptr) impl_->wake.emplace(impl_->options.stop, WakeSession{impl_->multi});
+}
+
+Session::~Session() {
+    impl_->wake.reset();  // no wake-up may reach the handle once it is gone
+    if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
+}
+
+Connection::Connection(Session& session, const Target& target)
+    : session_(session), host_(target.host), port_(target.port) {
+    if (!target.valid()) throw InternetError("the URL names no host and port to connect to");
+}
+
+struct Request::Impl {
+    Session::Impl& session;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::vector<std::string> headers;  // lines without their CR LF
+    bool added = false;
+    bool headersDone = false;
+    bool finished = false;
+    bool tooLarge = false;
+    CURLcode result = CURLE_OK;
+    int status = 0;
+    std::string pending;   // body received and not yet read
+    std::size_t pos = 0;   // start of the unread part of pending
+    std::size_t received = 0;
+
+    explicit Impl(Session::Impl& s) : session(s) {}
+
+    ~Impl() {
+        if (added) curl_multi_remove_handle(session.multi, easy);
+        if (easy != nullptr) curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
+        auto& impl = *static_cast<Impl*>(self);
+        const std::string_view line(data, size * count);
+        if (line == "\r\n" || line == "\n") {
+            long code = 0;
+            curl_easy_getinfo(impl.easy, CURLINFO_RESPONSE_CODE, &code);
+            // An interim response (100 Continue) is followed by the real one.
+            if (code >= 200 || code < 100) {
+                impl.status = static_cast<int>(code);
+                impl.headersDone = true;
+            }
+        }
+        return size * count;
+    }
+
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
+        auto& impl = *static_cast<Impl*>(self);
+        const std::size_t n = size * count;
+        if (n > impl.session.options.maxBodyBytes - impl.received) {
+            impl.tooLarge = true;
+            return 0;  // ends the transfer with a write error
+        }
+        impl.pending.append(data, n);
+        impl.received += n;
+        return n;
+    }
+
+    [[noreturn]] void RaiseFailure() const {
+        if (tooLarge) throw InternetError("the response body is larger than the layer accepts");
+        throw InternetError(curl_easy_strerror(result));
+    }
+
+    void CollectResult() {
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(session.multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                finished = true;
+                result = message->data.result;
+            }
+        }
+    }
+
+    // Drives the transfer until something new arrives or it ends.
+    void WaitForProgress() {
+        for (;;) {
+            if (session.options.stop.stop_requested()) throw InternetError("the transfer was stopped");
+            const std::size_t before = pending.size();
+            const bool headersBefore = headersDone;
+            int running = 0;
+            if (const CURLMcode code = curl_multi_perform(session.multi, &running); code != CURLM_OK) {
+                throw InternetError(curl_multi_strerror(code));
+            }
+            CollectResult();
+            if (finished || headersDone != headersBefore || pending.size() != before) return;
+            if (const CURLMcode code = curl_multi_poll(session.multi, nullptr, 0, kWaitSliceMs, nullptr);
+                code != CURLM_OK) {
+                throw InternetError(curl_multi_strerror(code));
+            }
+        }
+    }
+};
+
+Request::Request(Connection& connection, std::string_view object)
+    : impl_(std::make_unique<Impl>(*connection.session_.impl_)) {
+    Impl& impl = *impl_;
+    if (impl.session.multi == nullptr || (impl.easy = curl_easy_init()) == nullptr) {
+        throw InternetError("the internet library could not open a request");
+    }
+    const std::string url = "http://" + connection.host_ + ":" + std::to_string(connection.port_) +
+                            EncodeRequestTarget(object);
+    CURL* easy = impl.easy;
+    // Keeps "?&", dot segments and percent escapes of the object exactly as composed.
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    if (curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) != CURLE_OK) {
+        throw InternetError("the URL is not one the HTTP layer can request");
+    }
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(impl.session.options.lowSpeedTime.count()));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &impl);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &impl);
+    impl.headers.push_back("User-Agent: " + impl.session.agent);
+}
+
+Request::~Request() = default;
+
+bool Request::AddHeadersIfNew(std::string_view block) {
+    bool wellFormed = true;
+    while (!block.empty()) {
+        const std::size_t end = block.find('\n');
+        std::string_view line = block.substr(0, end);
+        block = end == std::string_view::npos ? std::string_view{} : block.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        const std::string_view name = HeaderName(line);
+        if (name.empty()) {
+            wellFormed = false;
+            continue;
+        }
+        const bool carried = std::any_of(impl_->headers.begin(), impl_->headers.end(),
+                                         [&](const std::string& h) { return SameName(HeaderName(h), name); });
+        if (!carried) impl_->headers.emplace_back(line);
+    }
+    return wellFormed;
+}
+
+void Request::Send() {
+    Impl& impl = *impl_;
+    for (const std::string& header : impl.headers) {
+        curl_slist* list = curl_slist_append(impl.headerList, header.c_str());
+        if (list == nullptr) throw InternetError("the request headers could not be stored");
+        impl.headerList = list;
+    }
+    curl_easy_setopt(impl.easy, CURLOPT_HTTPHEADER, impl.headerList);
+    if (curl_multi_add_handle(impl.session.multi, impl.easy) != CURLM_OK) {
+        throw InternetError("the request could not be started");
+    }
+    impl.added = true;
+    while (!impl.headersDone && !impl.finished) impl.WaitForProgress();
+    if (!impl.headersDone) impl.RaiseFailure();
+}
+
+int Request::StatusCode() const { return impl_->status; }
+
+std::size_t Request::ReadLine(char* buffer, std::size_t maxCount) {
+    Impl& impl = *impl_;
+    if (maxCount == 0) return 0;
+    if (!impl.added) throw InternetError("the request has not been sent");
+    const std::size_t limit = maxCount - 1;
+    for (;;) {
+        const std::string_view unread = std::string_view(impl.pending).substr(impl.pos);
+        const std::size_t lineFeed = unread.substr(0, limit).find('\n');
+        if (lineFeed != std::string_view::npos || unread.size() >= limit || impl.finished) {
+            const std::size_t count = lineFeed != std::string_view::npos ? lineFeed + 1 : std::min(unread.size(), limit);
+            if (count == 0) {
+                if (impl.result != CURLE_OK) impl.RaiseFailure();
+                return 0;
+            }
+            std::memcpy(buffer, unread.data(), count);
+            buffer[count] = '\0';
+            impl.pos += count;
+            return count;
+        }
+        impl.pending.erase(0, impl.pos);
+        impl.pos = 0;
+        impl.WaitForProgress();
+    }
+}
+
+}  // namespace http

@@ -1,0 +1,87 @@
+// The HTTP client the fetches are written against: a session, a connection to one host and port,
+// and a GET request whose body is read one line at a time into the caller's buffer. Connections
+// are plain HTTP and are closed with their request; redirects are not followed.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <stop_token>
+
+#include "platform/http/internet_error.h"
+#include "platform/http/url.h"
+
+namespace http {
+
+// Starts the internet library for the process, once, before any session; false when it cannot.
+bool StartUp();
+
+struct SessionOptions {
+    // A transfer that moves less than one byte a second for this long fails. The layer has no
+    // other receive time-out.
+    std::chrono::seconds lowSpeedTime{60};
+    // A body that grows past this fails instead of exhausting memory.
+    std::size_t maxBodyBytes = std::size_t{64} << 20;
+    // Requested by its owner: the request under way fails at once, even in the middle of a read.
+    std::stop_token stop;
+};
+
+// Proxies come from the usual environment variables (http_proxy, no_proxy).
+class Session {
+public:
+    // The agent name is the User-Agent of every request that does not carry one of its own.
+    explicit Session(std::string agent, SessionOptions options = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+private:
+    friend class Request;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+class Connection {
+public:
+    // Raises InternetError for a target that SplitUrl could not make.
+    Connection(Session& session, const Target& target);
+
+private:
+    friend class Request;
+    Session& session_;
+    std::string host_;
+    int port_;
+};
+
+// A GET request for one object on a connection; closed when destroyed.
+class Request {
+public:
+    // Raises InternetError when the layer cannot take the object (too long, say).
+    Request(Connection& connection, std::string_view object);
+    ~Request();
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    // Adds each "Name: value\r\n" line of the block whose name the request does not carry yet;
+    // false when a line has no name.
+    bool AddHeadersIfNew(std::string_view block);
+
+    // Sends the request and waits for the response's status and headers.
+    void Send();
+
+    // The response's status code; 0 before Send.
+    int StatusCode() const;
+
+    // Reads the body's next characters, up to and including the next LF, at most maxCount - 1 of
+    // them, into buffer, followed by a NUL; returns their count, 0 once the body is exhausted.
+    // Raises InternetError when the transfer has failed and nothing read is left to deliver.
+    std::size_t ReadLine(char* buffer, std::size_t maxCount);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace http

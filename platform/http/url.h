@@ -1,0 +1,30 @@
+// Splitting a URL into what a connection and a request need, and the form of the request target
+// that goes on the wire.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace http {
+
+inline constexpr int kDefaultPort = 80;
+
+struct Target {
+    std::string host;    // as written in the URL, brackets of an IPv6 literal included
+    int port = 0;        // 0: the URL could not be split, no connection can be opened
+    std::string object;  // path and query exactly as written; "/" where the URL has no path
+
+    bool valid() const { return port != 0; }
+};
+
+// "scheme://[userinfo@]host[:port][/path][?query][#fragment]". The scheme is not looked at (the
+// request is always plain HTTP) and the fragment is never sent: it belongs to the client, and "#"
+// may not stand in a request target.
+Target SplitUrl(std::string_view url);
+
+// The object as it goes on the wire: every byte that may not stand raw in a request target
+// (space, control bytes, bytes of 0x80 and above) becomes %XX, so that no text can add a header
+// or split the request. Everything else, "%" included, is kept, since the object arrives encoded.
+std::string EncodeRequestTarget(std::string_view object);
+
+}  // namespace http
