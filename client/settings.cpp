@@ -1,0 +1,44 @@
+#include "client/settings.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+ClientSettings settings{
+    "127.0.0.1:18080",
+    "0123456789abcdef0123456789abcdef",
+    "0123abcd.4567ef01.89abcdef.01234567",
+};
+
+std::once_flag settingsRead;
+
+}  // namespace
+
+std::optional<std::string> SettingValue(int argc, char** argv, std::string_view option, const char* envName) {
+    std::optional<std::string> value;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == option && i + 1 < argc) {
+            value = argv[++i];
+        } else if (argument.size() > option.size() && argument.starts_with(option) && argument[option.size()] == '=') {
+            value = std::string(argument.substr(option.size() + 1));
+        }
+    }
+    if (value) return value;
+    if (const char* fromEnvironment = std::getenv(envName)) return std::string(fromEnvironment);
+    return std::nullopt;
+}
+
+void InitClientSettings(int argc, char** argv) {
+    std::call_once(settingsRead, [&] {
+        const auto take = [&](AnsiString& setting, std::string_view option, const char* envName) {
+            if (std::optional<std::string> value = SettingValue(argc, argv, option, envName)) setting = std::move(*value);
+        };
+        take(settings.apiHost, "--api-host", "KOBANTO_API_HOST");
+        take(settings.developerId, "--developer-id", "KOBANTO_DEVELOPER_ID");
+        take(settings.affiliateId, "--affiliate-id", "KOBANTO_AFFILIATE_ID");
+    });
+}
+
+const ClientSettings& clientSettings() { return settings; }
