@@ -1,0 +1,191 @@
+#include "results/reply_reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/dynlib/dynlib.h"
+#include "results/result_store.h"
+#include "tagpick/tagpick.h"
+
+namespace {
+
+constexpr const char* kReplyFileName = "utf8_xml.xml";
+constexpr const char* kLibraryFileName = "tagpick.dll";
+constexpr std::size_t kReplyFileLimit = 65536;
+// The library is never told the size of the field it writes to and delivers texts of up to 16,383
+// bytes, so the transfer field has room for the longest.
+constexpr std::size_t kElementTextSize = 16384;
+
+char replyFileText[kReplyFileLimit + 1];
+char elementText[kElementTextSize];
+
+enum class Reply { kSearch, kItemCode };
+
+using GetXmlData = decltype(XtrGetXmlData);
+
+// The text of one element of the reply in replyFileText, converted to code page 932.
+class ElementReader {
+public:
+    explicit ElementReader(GetXmlData* getXmlData) : getXmlData_(getXmlData) {}
+
+    // The field is emptied first, so that an element the reply lacks comes out empty rather than
+    // as the text of the extraction before it.
+    AnsiString operator()(const char* startTag, int occurrence) const
+    {
+        elementText[0] = '\0';
+        getXmlData_(elementText, startTag, occurrence, replyFileText);
+        return elementText;
+    }
+
+private:
+    GetXmlData* getXmlData_;
+};
+
+// The item elements in the order they are read; itemCode is declared last but read second.
+template <std::size_t Slots>
+struct ItemField {
+    const char* startTag;
+    typename ItemTables<Slots>::Column ItemTables<Slots>::*table;
+};
+
+template <std::size_t Slots>
+constexpr ItemField<Slots> kItemFields[] = {
+    {"<itemName>", &ItemTables<Slots>::itemName},
+    {"<itemCode>", &ItemTables<Slots>::itemCode},
+    {"<itemPrice>", &ItemTables<Slots>::itemPrice},
+    {"<itemUrl>", &ItemTables<Slots>::itemUrl},
+    {"<affiliateUrl>", &ItemTables<Slots>::affiliateUrl},
+    {"<imageFlag>", &ItemTables<Slots>::imageFlag},
+    {"<smallImageUrl>", &ItemTables<Slots>::smallImageUrl},
+    {"<bidCount>", &ItemTables<Slots>::bidCount},
+    {"<blowFlag>", &ItemTables<Slots>::blowFlag},
+    {"<blowPrice>", &ItemTables<Slots>::blowPrice},
+    {"<resultFlag>", &ItemTables<Slots>::resultFlag},
+    {"<taxFlag>", &ItemTables<Slots>::taxFlag},
+    {"<postageFlag>", &ItemTables<Slots>::postageFlag},
+    {"<creditCardFlag>", &ItemTables<Slots>::creditCardFlag},
+    {"<startTime>", &ItemTables<Slots>::startTime},
+    {"<endTime>", &ItemTables<Slots>::endTime},
+    {"<shopName>", &ItemTables<Slots>::shopName},
+};
+
+void ShowXmlError(ui::OwnerWindow& owner, const char* message)
+{
+    owner.ShowErrorMessage(Ansi(message), Ansi("XMLエラー"));
+}
+
+// The first 65,536 bytes of the reply file into replyFileText, terminated right after the bytes
+// read; a failed read leaves the empty text. False when the file cannot be opened.
+bool ReadReplyFile()
+{
+    std::FILE* file = std::fopen(kReplyFileName, "rb");
+    if (!file)
+        return false;
+    std::size_t length = std::fread(replyFileText, 1, kReplyFileLimit, file);
+    if (std::ferror(file))
+        length = 0;
+    replyFileText[length] = '\0';
+    std::fclose(file);
+    return true;
+}
+
+// As atoi takes it, with values beyond int's range held at its ends.
+int DecimalValue(const AnsiString& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+std::uint8_t StatusCode(const AnsiString& status)
+{
+    if (status == "NotFound")
+        return kReplyNotFound;
+    if (status == "ServerError")
+        return kReplyServerError;
+    if (status == "ClientError")
+        return kReplyClientError;
+    if (status == "Maintenance")
+        return kReplyMaintenance;
+    return kReplyOtherStatus;
+}
+
+void ReadCounters(const ElementReader& read, Reply reply)
+{
+    totalCountText = read("<count>", 0);
+    pageText = read("<page>", 0);
+    currentPage = DecimalValue(pageText);
+    hitCount = reply == Reply::kSearch ? DecimalValue(read("<hits>", 0)) : 1;
+    pageCountText = read("<pageCount>", 0);
+    pageCount = DecimalValue(pageCountText);
+}
+
+// Items 1 to hitCount into slots 0 to hitCount-1; a reply that announces more items than the
+// tables hold fills every slot and no more.
+template <std::size_t Slots>
+void ReadItems(const ElementReader& read, ItemTables<Slots>& tables)
+{
+    const int items = std::min<int>(hitCount, Slots);
+    for (int item = 1; item <= items; ++item) {
+        for (const ItemField<Slots>& field : kItemFields<Slots>)
+            (tables.*field.table)[item - 1] = read(field.startTag, item);
+    }
+}
+
+std::uint8_t ReadReply(ui::OwnerWindow& owner, Reply reply)
+{
+    if (reply == Reply::kSearch)
+        replyStatus = "OFF";
+    if (!ReadReplyFile()) {
+        owner.ShowErrorMessage(Ansi("ファイル openできません"), Ansi("ファイルエラー"));
+        return kReplyReadFailed;
+    }
+
+    const dynlib::LibraryHandle library = dynlib::LoadLibrary(kLibraryFileName);
+    if (!library) {
+        ShowXmlError(owner, "LoadLibrary openできません");
+        return kReplyReadFailed;
+    }
+    // Bound as part of the library's interface, though the readers never call it.
+    if (!dynlib::GetProcAddress(library, "XtrGetXmlItemNum"))
+        ShowXmlError(owner, "関数動作できません");
+    GetXmlData* const getXmlData = dynlib::GetProcAddressAs<GetXmlData>(library, "XtrGetXmlData");
+    if (!getXmlData) {
+        ShowXmlError(owner, "関数動作できません");
+        dynlib::FreeLibrary(library);
+        return kReplyReadFailed;
+    }
+    const ElementReader read(getXmlData);
+
+    const AnsiString status = read("<Status>", 0);
+    if (status != "Success") {
+        dynlib::FreeLibrary(library);
+        return StatusCode(status);
+    }
+    if (reply == Reply::kSearch)
+        replyStatus = "ON";
+    ReadCounters(read, reply);
+    if (reply == Reply::kSearch)
+        ReadItems(read, SearchResults);
+    else
+        ReadItems(read, CodeResults);
+
+    if (!dynlib::FreeLibrary(library)) {
+        ShowXmlError(owner, "LoadLibrary 解放できません");
+        return kReplyReadFailed;
+    }
+    return kReplySuccess;
+}
+
+}  // namespace
+
+std::uint8_t ReadSearchReply(ui::OwnerWindow& owner)
+{
+    return ReadReply(owner, Reply::kSearch);
+}
+
+std::uint8_t ReadItemCodeReply(ui::OwnerWindow& owner)
+{
+    return ReadReply(owner, Reply::kItemCode);
+}
