@@ -3,6 +3,9 @@
 
 namespace codepage {
 
+// A lead byte takes the next byte as its trail whatever it is, so an invalid pair gives one U+30FB.
+// A NUL is never taken: it ends the text in Windows' NUL-terminated calls, so a lead byte before a
+// NUL, like one at the very end, gives U+30FB on its own.
 std::u16string Cp932ToUtf16(std::string_view bytes) {
     const Cp932Table& table = Cp932();
     std::u16string text;
@@ -11,16 +14,17 @@ std::u16string Cp932ToUtf16(std::string_view bytes) {
         const unsigned char byte = static_cast<unsigned char>(bytes[i]);
         if (!table.isLead[byte]) {
             text.push_back(table.single[byte]);
-        } else if (i + 1 == bytes.size()) {
-            text.push_back(kUnicodeDefault);
+        } else if (i + 1 < bytes.size() && bytes[i + 1] != '\0') {
+            text.push_back(table.pair[byte << 8 | static_cast<unsigned char>(bytes[++i])]);
         } else {
-            const unsigned char trail = static_cast<unsigned char>(bytes[++i]);
-            text.push_back(table.pair[byte << 8 | trail]);
+            text.push_back(kUnicodeDefault);
         }
     }
     return text;
 }
 
+// Each UTF-16 unit is encoded on its own, so a surrogate pair, like a lone surrogate, gives "?"
+// for each of its two units.
 std::string Utf16ToCp932(std::u16string_view text) {
     const Cp932Table& table = Cp932();
     std::string bytes;

@@ -1,88 +1,108 @@
 #include "platform/codepage/cp932_table.h"
 
-#include <iconv.h>
-
 #include <memory>
-#include <stdexcept>
+#include <string_view>
 
+#include "platform/codepage/glibc_cp932.h"
+
+// Windows code page 932 is glibc's CP932 with the differences below.
 namespace codepage {
 namespace {
 
-// One glibc conversion descriptor; closed when the tables are built.
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv: no CP932 module");
-    }
-    ~Iconv() { iconv_close(cd_); }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    // Converts one complete character; false where glibc has no mapping for it.
-    bool Convert(const char* in, std::size_t inLen, char* out, std::size_t outCap, std::size_t& outLen) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(in);
-        char* dst = out;
-        std::size_t left = outCap;
-        if (iconv(cd_, &src, &inLen, &dst, &left) == static_cast<std::size_t>(-1) || inLen != 0) return false;
-        outLen = outCap - left;
-        return true;
-    }
-
-private:
-    iconv_t cd_;
+// Single bytes that glibc leaves undefined and Windows maps in both directions.
+struct SingleByte {
+    unsigned char byte;
+    char16_t unit;
+};
+constexpr SingleByte kWindowsSingleBytes[] = {
+    {0x80, u'\u0080'},
+    // Private-use code points, so that these bytes survive a round trip through Unicode.
+    {0xA0, u'\uF8F0'},
+    {0xFD, u'\uF8F1'},
+    {0xFE, u'\uF8F2'},
+    {0xFF, u'\uF8F3'},
 };
 
-// Decodes one code with glibc; U+30FB where glibc gives nothing or more than one BMP unit.
-char16_t GlibcDecode(Iconv& toUnicode, const unsigned char* bytes, std::size_t len) {
-    char out[8];
-    std::size_t outLen = 0;
-    if (!toUnicode.Convert(reinterpret_cast<const char*>(bytes), len, out, sizeof out, outLen) || outLen != 2)
-        return kUnicodeDefault;
-    return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
-}
+// glibc also encodes these onto codes that both decode to other characters (0x815C to U+2015,
+// 0x8161 to U+2225, 0x817C to U+FF0D, 0x8160 to U+FF5E, 0x7E to U+007E); Windows has no form for them.
+constexpr char16_t kNoWindowsForm[] = {
+    u'\u2014',  // EM DASH
+    u'\u2016',  // DOUBLE VERTICAL LINE
+    u'\u203E',  // OVERLINE
+    u'\u2212',  // MINUS SIGN
+    u'\u301C',  // WAVE DASH
+};
 
-// Encodes one UTF-16 unit with glibc; "?" where glibc has no form for it.
-std::uint16_t GlibcEncode(Iconv& fromUnicode, char16_t unit) {
-    const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-    char out[8];
-    std::size_t outLen = 0;
-    if (!fromUnicode.Convert(in, sizeof in, out, sizeof out, outLen)) return kAnsiDefault;
-    if (outLen == 1) return static_cast<unsigned char>(out[0]);
-    if (outLen == 2) return static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1]));
-    return kAnsiDefault;
-}
+// Best fit: characters without a code of their own that Windows writes with the code of a look-alike.
+struct BestFit {
+    std::u16string_view characters;
+    char16_t writtenAs;
+};
+constexpr BestFit kBestFit[] = {
+    // Latin-1 letters with marks, ligatures and Icelandic letters as a plain letter.
+    {u"ÀÁÂÃÄÅÆ", u'A'},
+    {u"Ç", u'C'},
+    {u"Ð", u'D'},
+    {u"ÈÉÊË", u'E'},
+    {u"ÌÍÎÏ", u'I'},
+    {u"Ñ", u'N'},
+    {u"ÒÓÔÕÖØ", u'O'},
+    {u"Þ", u'T'},
+    {u"ÙÚÛÜ", u'U'},
+    {u"Ý", u'Y'},
+    {u"àáâãäåæ", u'a'},
+    {u"ç", u'c'},
+    {u"ð", u'd'},
+    {u"èéêë", u'e'},
+    {u"ìíîï", u'i'},
+    {u"ñ", u'n'},
+    {u"òóôõöø", u'o'},
+    {u"ß", u's'},
+    {u"þ", u't'},
+    {u"ùúûü", u'u'},
+    {u"ýÿ", u'y'},
+    // Latin-1 signs as an ASCII look-alike.
+    {u"¡", u'!'},
+    {u"¦", u'|'},
+    {u"©", u'c'},
+    {u"ª", u'a'},
+    {u"\u00AD", u'-'},  // SOFT HYPHEN
+    {u"®", u'R'},
+    {u"¹", u'1'},
+    {u"²", u'2'},
+    {u"³", u'3'},
+    {u"º", u'o'},
+    // Latin-1 signs as a double-byte look-alike.
+    {u"«", u'≪'},
+    {u"»", u'≫'},
+    {u"¯", u'￣'},
+    {u"µ", u'μ'},
+    {u"·", u'・'},
+    {u"¸", u'，'},
+    // Hiragana vu, which has no code, as katakana vu.
+    {u"ゔ", u'ヴ'},
+};
 
 std::unique_ptr<Cp932Table> Build() {
     auto table = std::make_unique<Cp932Table>();
-    Iconv toUnicode("UTF-16LE", "CP932");
-    Iconv fromUnicode("CP932", "UTF-16LE");
-
     for (int b = 0; b < 256; ++b) table->isLead[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    FillFromGlibc(*table);
 
-    for (int b = 0; b < 256; ++b) {
-        const unsigned char byte = static_cast<unsigned char>(b);
-        table->single[b] = table->isLead[b] ? kUnicodeDefault : GlibcDecode(toUnicode, &byte, 1);
+    for (const SingleByte& s : kWindowsSingleBytes) {
+        table->single[s.byte] = s.unit;
+        table->code[s.unit] = s.byte;
     }
-    table->pair.fill(kUnicodeDefault);
-    for (int lead = 0; lead < 256; ++lead) {
-        if (!table->isLead[lead]) continue;
-        for (int trail = 0; trail < 256; ++trail) {
-            const unsigned char bytes[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-            table->pair[lead << 8 | trail] = GlibcDecode(toUnicode, bytes, 2);
-        }
-    }
-    for (int unit = 0; unit < 0x10000; ++unit) {
-        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-        table->code[unit] = surrogate ? kAnsiDefault : GlibcEncode(fromUnicode, static_cast<char16_t>(unit));
-    }
+    for (const char16_t unit : kNoWindowsForm) table->code[unit] = kAnsiDefault;
+    for (const BestFit& fit : kBestFit)
+        for (const char16_t unit : fit.characters) table->code[unit] = table->code[fit.writtenAs];
     return table;
 }
 
 }  // namespace
 
 const Cp932Table& Cp932() {
-    static const std::unique_ptr<Cp932Table> table = Build();
+    // A function-local static: built by the first caller, other threads wait for it.
+    static const std::unique_ptr<const Cp932Table> table = Build();
     return *table;
 }
 
