@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""Draws the program's images: icon 128 (an auction gavel, as kobanto.ico with a 256-colour and a
+32-bit image of 32x32) and cursor 132 (a pointing hand, hand.png, finger tip at 12,1).
+
+Standard library only. Run from anywhere: python3 res/draw_images.py
+"""
+import math
+import os
+import struct
+import zlib
+
+SIZE = 32
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+# --- the gavel, drawn as shapes and sampled 4x4 per pixel ------------------------------------------
+
+def capsule(px, py, ax, ay, bx, by, radius):
+    """Inside a segment from a to b thickened by radius."""
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy)) <= radius
+
+
+def ellipse(px, py, cx, cy, rx, ry):
+    return ((px - cx) / rx) ** 2 + ((py - cy) / ry) ** 2 <= 1.0
+
+
+def head_coordinates(px, py):
+    """The point in the head's own frame: u along the head, v across it."""
+    angle = math.radians(45)
+    cx, cy = 19.5, 10.5
+    x, y = px - cx, py - cy
+    return x * math.cos(angle) + y * math.sin(angle), -x * math.sin(angle) + y * math.cos(angle)
+
+
+def gavel_colour(px, py):
+    """RGBA of one sample; later shapes lie on top."""
+    colour = None
+    # The sound block: a wooden disc seen from the side.
+    if ellipse(px, py, 12.0, 26.5, 10.5, 3.2):
+        colour = (120, 70, 30, 255) if py > 26.5 else (160, 100, 50, 255)
+    if ellipse(px, py, 12.0, 25.6, 10.5, 2.6):
+        colour = (185, 125, 65, 255)
+    # The handle, from lower left up into the head.
+    if capsule(px, py, 5.0, 20.0, 18.0, 12.0, 1.7):
+        colour = (150, 90, 40, 255)
+        if capsule(px, py, 5.0, 19.2, 18.0, 11.2, 0.6):
+            colour = (200, 140, 80, 255)
+    # The head: a barrel across the handle with two brass bands.
+    u, v = head_coordinates(px, py)
+    if abs(u) <= 4.2 and abs(v) <= 8.5:
+        shade = 1.0 - 0.35 * (u + 4.2) / 8.4
+        colour = (int(170 * shade), int(105 * shade), int(45 * shade), 255)
+        if 4.5 <= abs(v) <= 6.0:
+            colour = (int(235 * shade), int(190 * shade), int(60 * shade), 255)
+        if abs(v) >= 7.8:
+            colour = (int(120 * shade), int(70 * shade), int(30 * shade), 255)
+    return colour
+
+
+def draw_gavel():
+    """32x32 RGBA rows, top row first."""
+    samples = 4
+    rows = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            total = [0, 0, 0, 0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    c = gavel_colour(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples)
+                    if c:
+                        for i in range(3):
+                            total[i] += c[i]
+                        total[3] += 255
+            n = samples * samples
+            covered = total[3] // 255
+            if covered == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(total[i] // covered for i in range(3)) + (total[3] // n,))
+        rows.append(row)
+    return rows
+
+
+# --- the hand cursor, as pixel art -----------------------------------------------------------------
+
+HAND = [
+    "................................",
+    "...........XX...................",
+    "..........XooX..................",
+    "..........XooX..................",
+    "..........XooX..................",
+    "..........XooX..................",
+    "..........XooXXX................",
+    "..........XooXooXXX.............",
+    "..........XooXooXooXX...........",
+    "..........XooXooXooXoX..........",
+    "......XX..XooooooooXooX.........",
+    ".....XooX.XoooooooooooX.........",
+    ".....XoooXXoooooooooooX.........",
+    "......XoooXoooooooooooX.........",
+    ".......XooXoooooooooooX.........",
+    ".......XoooooooooooooX..........",
+    "........XooooooooooooX..........",
+    "........XooooooooooooX..........",
+    ".........XooooooooooX...........",
+    ".........XooooooooooX...........",
+    "..........XooooooooX............",
+    "..........XooooooooX............",
+    "..........XXXXXXXXXX............",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+]
+HAND_COLOURS = {".": (0, 0, 0, 0), "X": (0, 0, 0, 255), "o": (255, 255, 255, 255)}
+
+
+def draw_hand():
+    assert len(HAND) == SIZE and all(len(row) == SIZE for row in HAND)
+    assert HAND[1][12] == "X", "the finger tip is the hot spot 12,1"
+    return [[HAND_COLOURS[c] for c in row] for row in HAND]
+
+
+# --- file formats ----------------------------------------------------------------------------------
+
+def png(rows):
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def and_mask(rows, opaque):
+    """1 bit per pixel, bottom row first, rows padded to 32 bits: set where transparent."""
+    out = b""
+    for row in reversed(rows):
+        bits = 0
+        for x, px in enumerate(row):
+            if not opaque(px):
+                bits |= 1 << (31 - x)
+        out += struct.pack(">I", bits)
+    return out
+
+
+def bmp_info(bit_count, colours_used):
+    # The height counts the XOR image and the AND mask.
+    return struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, bit_count, 0, 0, 0, 0, colours_used, 0)
+
+
+def icon_image_32(rows):
+    pixels = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for (r, g, b, a) in row)
+    return bmp_info(32, 0) + pixels + and_mask(rows, lambda px: px[3] > 0)
+
+
+def palette_256(rows):
+    """A 6x6x6 colour cube and the 40 colours the image uses most, so the wood keeps its tones."""
+    levels = [0, 51, 102, 153, 204, 255]
+    entries = [(r, g, b) for r in levels for g in levels for b in levels]
+    counts = {}
+    for row in rows:
+        for r, g, b, a in row:
+            if a >= 128:
+                key = (r & 0xF8, g & 0xF8, b & 0xF8)
+                counts[key] = counts.get(key, 0) + 1
+    common = sorted(counts, key=lambda c: (-counts[c], c))[:40]
+    return entries + common + [(0, 0, 0)] * (40 - len(common))
+
+
+def icon_image_8(rows):
+    palette = palette_256(rows)
+
+    def nearest(r, g, b):
+        return min(range(len(palette)), key=lambda i: sum((p - q) ** 2 for p, q in zip(palette[i], (r, g, b))))
+
+    opaque = lambda px: px[3] >= 128
+    indices = b""
+    for row in reversed(rows):
+        for px in row:
+            if opaque(px):
+                # Blend the edge onto white, where the icon mostly stands.
+                a = px[3] / 255
+                r, g, b = (round(c * a + 255 * (1 - a)) for c in px[:3])
+                indices += bytes((nearest(r, g, b),))
+            else:
+                indices += b"\0"
+    table = b"".join(bytes((b, g, r, 0)) for (r, g, b) in palette)
+    return bmp_info(8, 256) + table + indices + and_mask(rows, opaque)
+
+
+def ico(images):
+    """images: (bit_count, colour_count, data) in directory order."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    directory, body = b"", b""
+    for bit_count, colour_count, data in images:
+        directory += struct.pack("<BBBBHHII", SIZE, SIZE, colour_count, 0, 1, bit_count, len(data), offset + len(body))
+        body += data
+    return header + directory + body
+
+
+def main():
+    gavel = draw_gavel()
+    with open(os.path.join(HERE, "kobanto.ico"), "wb") as f:
+        # A colour count of 0 in the directory means 256 colours.
+        f.write(ico([(8, 0, icon_image_8(gavel)), (32, 0, icon_image_32(gavel))]))
+    with open(os.path.join(HERE, "hand.png"), "wb") as f:
+        f.write(png(draw_hand()))
+
+
+if __name__ == "__main__":
+    main()
