@@ -91,6 +91,9 @@ public:
     int GetCheck(int id) const;
     void SetCheck(int id, int state);
     int FocusedControl() const;  // the id of the control with the keyboard focus, or 0
+    // The cursor that SetCursor handling last set over the control (0: the free area); null for the
+    // standard one.
+    Cursor ControlCursor(int id) const;
     ListView List(int id) { return ListView(*this, id); }
 
     AnsiString GetWindowText() const;  // the caption
@@ -107,7 +110,8 @@ public:
     // TrackPopupMenu through the popup menu service; the chosen command is posted to the message map.
     void ShowPopupMenu(const Menu& menu, ScreenPoint at);
 
-    // The hand-off target for other threads: calls run while this window is open.
+    // The hand-off target of the window now open: calls from other threads run while it stays open.
+    // Each window has its own; a handle taken while no window exists reaches none.
     HandOff GetHandOff() const;
 
     // Runs the call on the user-interface thread once the window is shown and the events queued before

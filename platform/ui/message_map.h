@@ -28,6 +28,8 @@ enum class Event {
 inline constexpr int kAnyId = INT_MIN;
 
 struct Message {
+    Message(Event event, int id, int item = -1) : event(event), id(id), item(item) {}
+
     Event event;
     int id;         // the control; the command for Command and SystemCommand; 0 for the header
     int item = -1;  // list notifications: the row concerned, -1 for none; HeaderClick: the column

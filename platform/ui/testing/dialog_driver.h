@@ -21,7 +21,6 @@ void ClickRow(Dialog& dialog, int listId, int row);       // selects that row al
 void ClickHeader(Dialog& dialog, int listId, int column);
 void MoveMouseOver(Dialog& dialog, int id);  // 0: the dialog's free area
 
-Cursor ShownCursor(const Dialog& dialog, int id);  // null: the control's standard cursor
 std::uint32_t TextColour(const Dialog& dialog, int id);  // COLORREF
 std::vector<int> TabOrder(const Dialog& dialog);  // ids of the tab stops, in the order Tab visits them
 

@@ -1,0 +1,46 @@
+#include "platform/shell/shell.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "platform/ui/detail/qt_text.h"
+
+namespace shell {
+
+namespace {
+
+QUrl Parse(const AnsiString& url) { return QUrl(ui::detail::ToQString(url), QUrl::TolerantMode); }
+
+class DesktopShell : public ShellService {
+public:
+    void Open(const AnsiString& url) override { QDesktopServices::openUrl(Parse(url)); }
+};
+
+DesktopShell desktopShell;
+ShellService* installed = nullptr;
+
+}  // namespace
+
+ShellService* SetShellService(ShellService* service)
+{
+    ShellService* previous = installed;
+    installed = service;
+    return previous;
+}
+
+bool IsWebAddress(const AnsiString& url)
+{
+    const QUrl parsed = Parse(url);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !parsed.host().isEmpty();
+}
+
+bool OpenUrl(const AnsiString& url)
+{
+    if (!IsWebAddress(url)) return false;
+    (installed ? *installed : desktopShell).Open(url);
+    return true;
+}
+
+}  // namespace shell

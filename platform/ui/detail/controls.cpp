@@ -1,0 +1,209 @@
+#include "platform/ui/detail/controls.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <charconv>
+
+#include "platform/ui/detail/image_data.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/detail/list_widget.h"
+#include "platform/ui/detail/qt_text.h"
+
+namespace ui::detail {
+
+namespace {
+
+constexpr int kIconPixels = 32;  // SM_CXICON, SM_CYICON
+
+// A static text with kNotify: reports a left click.
+class NotifyingLabel : public QLabel {
+public:
+    NotifyingLabel(int id, Notify notify, QWidget* parent) : QLabel(parent), id_(id), notify_(std::move(notify)) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+        Message message{Event::Click, id_};
+        notify_(message);
+    }
+
+private:
+    int id_;
+    Notify notify_;
+};
+
+void NotifyClicks(QAbstractButton* button, int id, const Notify& notify)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button, [id, notify] {
+        Message message{Event::Click, id};
+        notify(message);
+    });
+}
+
+QLabel* CreateStatic(const ControlTemplate& control, QWidget* parent, const Notify& notify)
+{
+    QLabel* label = (control.styles & kNotify) ? new NotifyingLabel(control.id, notify, parent) : new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setText(TemplateText(control.text));
+    return label;
+}
+
+QLabel* CreateIcon(const ControlTemplate& control, QWidget* parent)
+{
+    int resourceId = 0;
+    std::from_chars(control.text.data(), control.text.data() + control.text.size(), resourceId);
+    auto* label = new QLabel(parent);
+    const Icon icon = RegisteredIcon(resourceId);
+    if (!icon.IsNull()) label->setPixmap(icon.Data()->icon.pixmap(kIconPixels, kIconPixels));
+    return label;
+}
+
+QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
+{
+    const bool readOnly = control.styles & kReadOnly;
+    QWidget* edit;
+    if (control.styles & kMultiLine) {
+        auto* multiLine = new QPlainTextEdit(parent);
+        multiLine->setReadOnly(readOnly);
+        multiLine->setVerticalScrollBarPolicy((control.styles & kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        multiLine->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        multiLine->setLineWrapMode((control.styles & kAutoHScroll) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        multiLine->setFrameShape((control.styles & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+        edit = multiLine;
+    } else {
+        auto* line = new QLineEdit(parent);
+        line->setReadOnly(readOnly);
+        line->setFrame(control.styles & kBorder);
+        edit = line;
+    }
+    if (readOnly) {
+        // A read-only edit shows the dialog's face colour behind its text.
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        edit->setPalette(palette);
+    }
+    return edit;
+}
+
+QWidget* CreateWidget(const ControlTemplate& control, QWidget* parent, const Notify& notify)
+{
+    switch (control.kind) {
+    case ControlKind::DefaultPushButton:
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(TemplateText(control.text), parent);
+        button->setDefault(control.kind == ControlKind::DefaultPushButton);
+        NotifyClicks(button, control.id, notify);
+        return button;
+    }
+    case ControlKind::AutoCheckBox: {
+        auto* box = new QCheckBox(TemplateText(control.text), parent);
+        NotifyClicks(box, control.id, notify);
+        return box;
+    }
+    case ControlKind::GroupBox: return new QGroupBox(TemplateText(control.text), parent);
+    case ControlKind::StaticText: return CreateStatic(control, parent, notify);
+    case ControlKind::Icon: return CreateIcon(control, parent);
+    case ControlKind::Edit: return CreateEdit(control, parent);
+    case ControlKind::ListView: {
+        auto* list = new ListWidget(control.id, notify, parent);
+        list->setFrameShape((control.styles & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+        return list;
+    }
+    }
+    return new QWidget(parent);
+}
+
+bool TakesFocus(ControlKind kind)
+{
+    return kind != ControlKind::GroupBox && kind != ControlKind::StaticText && kind != ControlKind::Icon;
+}
+
+}  // namespace
+
+QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Notify& notify)
+{
+    QWidget* widget = CreateWidget(control, parent, notify);
+    if (!TakesFocus(control.kind)) {
+        widget->setFocusPolicy(Qt::NoFocus);
+    } else {
+        widget->setFocusPolicy((control.styles & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    // Group boxes, icons and statics that do not notify let the mouse through to what lies beneath, as
+    // their hit test is transparent on the platform; over the dialog itself that is its free area.
+    const bool transparent = control.kind == ControlKind::GroupBox || control.kind == ControlKind::Icon ||
+                             (control.kind == ControlKind::StaticText && !(control.styles & kNotify));
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, transparent);
+    widget->setEnabled(!(control.styles & kDisabled));
+    return widget;
+}
+
+QString ControlText(const QWidget* widget)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return line->text();
+    // A multi-line edit hands out its lines joined by CR LF.
+    if (const auto* multiLine = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return multiLine->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    }
+    return {};
+}
+
+void SetControlText(QWidget* widget, const QString& text)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(text);
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        line->setText(text);
+    } else if (auto* multiLine = qobject_cast<QPlainTextEdit*>(widget)) {
+        multiLine->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    }
+}
+
+int ControlCheck(const QWidget* widget)
+{
+    const auto* box = qobject_cast<const QCheckBox*>(widget);
+    if (!box) return kUnchecked;
+    switch (box->checkState()) {
+    case Qt::Checked: return kChecked;
+    case Qt::PartiallyChecked: return kIndeterminate;
+    case Qt::Unchecked: break;
+    }
+    return kUnchecked;
+}
+
+void SetControlCheck(QWidget* widget, int state)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        box->setCheckState(state == kChecked ? Qt::Checked : state == kIndeterminate ? Qt::PartiallyChecked : Qt::Unchecked);
+    }
+}
+
+bool IsPushButton(const QWidget* widget) { return qobject_cast<const QPushButton*>(widget) != nullptr; }
+
+void SetTextColour(QWidget* widget, std::uint32_t colorRef)
+{
+    const QColor colour(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
+    QPalette palette = widget->palette();
+    // Disabled text keeps the greyed colour.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, widget->foregroundRole(), colour);
+    }
+    widget->setPalette(palette);
+}
+
+}  // namespace ui::detail

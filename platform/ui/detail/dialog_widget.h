@@ -1,0 +1,33 @@
+// The window of a Dialog: turns the keyboard, the close box, right clicks on the free area and the
+// mouse entering controls into the dialog's messages.
+#pragma once
+
+#include <QDialog>
+
+namespace ui {
+class Dialog;
+}
+
+namespace ui::detail {
+
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(Dialog& dialog, QWidget* parent, Qt::WindowFlags flags);
+
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SendClickIfEnabled(int id);
+    void SendSetCursor(int id, QWidget* widget);
+
+    Dialog& dialog_;
+};
+
+}  // namespace ui::detail

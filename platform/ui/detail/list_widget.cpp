@@ -1,0 +1,178 @@
+#include "platform/ui/detail/list_widget.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <set>
+
+namespace ui::detail {
+
+namespace {
+
+// Without full-row selection a selected row is highlighted in its first column only.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(ListWidget* list) : QStyledItemDelegate(list), list_(*list) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() > 0 && !(list_.ExtendedStyle() & kFullRowSelect)) option->state &= ~QStyle::State_Selected;
+    }
+
+private:
+    const ListWidget& list_;
+};
+
+QTableWidgetItem* NewCell(const QString& text)
+{
+    auto* cell = new QTableWidgetItem(text);
+    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return cell;
+}
+
+}  // namespace
+
+ListWidget::ListWidget(int id, Notify notify, QWidget* parent)
+    : QTableWidget(parent), id_(id), notify_(std::move(notify))
+{
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setStretchLastSection(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    setShowGrid(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new CellDelegate(this));
+
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        Message message{Event::HeaderClick, 0, column};
+        notify_(message);
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                if (!deleting_) SendSelectionChanges(selected, deselected);
+            });
+}
+
+bool ListWidget::Fails(ListOperation operation)
+{
+    const auto found = failures_.find(operation);
+    if (found == failures_.end()) return false;
+    if (--found->second > 0) return false;
+    failures_.erase(found);
+    return true;
+}
+
+int ListWidget::InsertColumn(int index, const QString& title, int width)
+{
+    if (Fails(ListOperation::InsertColumn) || index < 0) return -1;
+    index = std::min(index, columnCount());
+    insertColumn(index);
+    auto* header = new QTableWidgetItem(title);
+    header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setHorizontalHeaderItem(index, header);
+    setColumnWidth(index, width);
+    return index;
+}
+
+unsigned ListWidget::SetExtendedStyle(unsigned styles)
+{
+    const unsigned previous = extendedStyle_;
+    extendedStyle_ = styles;
+    setShowGrid(styles & kGridLines);
+    viewport()->update();
+    return previous;
+}
+
+bool ListWidget::DeleteAllItems()
+{
+    deleting_ = true;
+    setRowCount(0);
+    deleting_ = false;
+    return true;
+}
+
+int ListWidget::InsertItem(int index, const QString& text)
+{
+    if (Fails(ListOperation::InsertItem) || index < 0) return -1;
+    index = std::min(index, rowCount());
+    insertRow(index);
+    if (columnCount() > 0) setItem(index, 0, NewCell(text));
+    return index;
+}
+
+bool ListWidget::SetItem(int item, int subItem, const QString& text)
+{
+    if (Fails(ListOperation::SetItem)) return false;
+    if (item < 0 || item >= rowCount() || subItem < 0 || subItem >= columnCount()) return false;
+    setItem(item, subItem, NewCell(text));
+    return true;
+}
+
+QString ListWidget::ItemText(int item, int subItem) const
+{
+    const QTableWidgetItem* cell = this->item(item, subItem);
+    return cell ? cell->text() : QString();
+}
+
+int ListWidget::NextSelected(int start) const
+{
+    for (int row = std::max(start + 1, 0); row < rowCount(); ++row) {
+        if (selectionModel()->isRowSelected(row, QModelIndex())) return row;
+    }
+    return -1;
+}
+
+bool ListWidget::SetItemSelected(int item, bool selected)
+{
+    if (item < 0 || item >= rowCount() || columnCount() == 0) return false;
+    selectionModel()->select(model()->index(item, 0),
+                             (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                 QItemSelectionModel::Rows);
+    return true;
+}
+
+void ListWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Only a right click on the rows' area notifies; the header's does not, and neither opens the
+    // dialog's window menu.
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) return;
+    const QPoint at = viewport()->mapFromGlobal(event->globalPos());
+    if (!viewport()->rect().contains(at)) return;
+    Send(Event::RightClick, rowAt(at.y()));
+}
+
+void ListWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) Send(Event::DoubleClick, rowAt(event->position().toPoint().y()));
+}
+
+void ListWidget::Send(Event event, int item)
+{
+    Message message{event, id_, item};
+    notify_(message);
+}
+
+void ListWidget::SendSelectionChanges(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    std::set<int> rows;
+    for (const QItemSelection* changes : {&selected, &deselected}) {
+        for (const QModelIndex& index : changes->indexes()) rows.insert(index.row());
+    }
+    for (int row : rows) Send(Event::ItemChanged, row);
+}
+
+}  // namespace ui::detail

@@ -1,0 +1,377 @@
+#include "platform/ui/dialog.h"
+
+#include <QTimer>
+
+#include "platform/ui/detail/controls.h"
+#include "platform/ui/detail/dialog_font.h"
+#include "platform/ui/detail/dialog_state.h"
+#include "platform/ui/detail/image_data.h"
+#include "platform/ui/detail/list_widget.h"
+#include "platform/ui/detail/modal_hook.h"
+#include "platform/ui/detail/qt_text.h"
+#include "platform/ui/detail/standard_cursor.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/widgets.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kIconPixels = 32;
+
+// The dialogs whose modal loops are running, innermost last: the owner of a dialog run without one.
+std::vector<Dialog*>& ModalRuns()
+{
+    static std::vector<Dialog*> runs;
+    return runs;
+}
+
+Qt::WindowFlags WindowFlags(unsigned styles)
+{
+    Qt::WindowFlags flags = (styles & kAppWindow) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint;
+    if (styles & kCaption) flags |= Qt::WindowTitleHint;
+    if (styles & kSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (styles & kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+    if (styles & kMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+// The window menu's own items, as the platform gives them to a window with these styles.
+Menu StandardWindowMenu(unsigned styles)
+{
+    Menu menu;
+    if (styles & (kMinimizeBox | kMaximizeBox)) menu.AppendItem(kScRestore, Ansi("元のサイズに戻す(&R)"));
+    if (styles & kMinimizeBox) menu.AppendItem(kScMinimize, Ansi("最小化(&N)"));
+    if (styles & kMaximizeBox) menu.AppendItem(kScMaximize, Ansi("最大化(&X)"));
+    if (!menu.IsEmpty()) menu.AppendSeparator();
+    menu.AppendItem(kScClose, Ansi("閉じる(&C)\tAlt+F4"));
+    return menu;
+}
+
+QIcon WindowIcon(const Icon& big, const Icon& small)
+{
+    QIcon combined;
+    for (const Icon* icon : {&big, &small}) {
+        if (icon->IsNull()) continue;
+        for (const QSize& size : icon->Data()->icon.availableSizes()) combined.addPixmap(icon->Data()->icon.pixmap(size));
+    }
+    return combined;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::function<void(Dialog&)>& ModalHook()
+{
+    static std::function<void(Dialog&)> hook;
+    return hook;
+}
+
+}  // namespace detail
+
+Dialog::State::Control* Dialog::State::FindWidget(const QWidget* widget)
+{
+    for (Control& entry : controls) {
+        if (entry.widget == widget || entry.widget->isAncestorOf(widget)) return &entry;
+    }
+    return nullptr;
+}
+
+Dialog::Dialog(const DialogTemplate& dialogTemplate, Dialog* owner)
+    : template_(dialogTemplate), requestedOwner_(owner), state_(std::make_unique<State>())
+{
+}
+
+Dialog::~Dialog() { DestroyWindow(); }
+
+void Dialog::BuildWindow()
+{
+    State& state = *state_;
+    if (state.window) return;
+    state.owner = requestedOwner_ ? requestedOwner_ : (ModalRuns().empty() ? nullptr : ModalRuns().back());
+    state.result = 0;
+
+    const QFont font = detail::DialogFont(template_.fontFace, template_.pointSize);
+    state.units = detail::MeasureBaseUnits(font);
+    auto* window = new detail::DialogWidget(*this, state.owner ? DialogWindow(*state.owner) : nullptr,
+                                            WindowFlags(template_.styles));
+    state.window = window;
+    window->setFont(font);
+    window->setWindowTitle(detail::TemplateText(template_.caption));
+    const PixelRect client = MapDialogRect(state.units, 0, 0, template_.cx, template_.cy);
+    if (template_.styles & kSizingFrame) {
+        window->resize(client.width, client.height);
+    } else {
+        window->setFixedSize(client.width, client.height);
+    }
+
+    const detail::Notify notify = [this](Message& message) { Dispatch(message); };
+    for (const ControlTemplate& control : template_.controls) {
+        QWidget* widget = detail::CreateControl(control, window, notify);
+        const PixelRect place = MapDialogRect(state.units, control.x, control.y, control.cx, control.cy);
+        if (control.kind == ControlKind::Icon) {
+            widget->setGeometry(place.x, place.y, kIconPixels, kIconPixels);
+        } else {
+            widget->setGeometry(place.x, place.y, place.width, place.height);
+        }
+        if (control.kind == ControlKind::GroupBox) widget->lower();
+        if (control.styles & kHidden) widget->hide();
+        widget->installEventFilter(window);
+        state.controls.push_back({&control, widget, std::nullopt});
+        if (control.kind == ControlKind::DefaultPushButton && state.defaultButton == kIdOk) state.defaultButton = control.id;
+    }
+
+    state.messageMap = GetMessageMap();
+    if (template_.styles & kSystemMenu) state.systemMenu = StandardWindowMenu(template_.styles);
+    window->setWindowIcon(WindowIcon(state.bigIcon, state.smallIcon));
+    state.handOff = std::make_shared<detail::HandOffTarget>();
+    state.handOff->open = true;
+    state.open = true;
+
+    DoDataExchange(Exchange::Load);
+    if (OnInitDialog()) {
+        for (const State::Control& entry : state.controls) {
+            if ((entry.control->styles & kTabStop) && entry.widget->isEnabled() && entry.widget->isVisibleTo(window)) {
+                entry.widget->setFocus();
+                break;
+            }
+        }
+    }
+    for (const State::Control& entry : state.controls) {
+        Message message{Event::ControlColour, entry.control->id};
+        Dispatch(message);
+        if (message.textColour) detail::SetTextColour(entry.widget, *message.textColour);
+    }
+
+    std::vector<std::function<void()>> pending;
+    pending.swap(state.pendingPosts);
+    for (std::function<void()>& call : pending) Post(std::move(call));
+}
+
+int Dialog::RunModal()
+{
+    BuildWindow();
+    if (const auto& hook = detail::ModalHook()) Post([this, hook] { hook(*this); });
+    ModalRuns().push_back(this);
+    {
+        const detail::StandardCursorScope standardCursor;
+        if (state_->open) state_->window->exec();
+    }
+    ModalRuns().pop_back();
+    const int result = state_->result;
+    DestroyWindow();
+    return result;
+}
+
+void Dialog::Create()
+{
+    BuildWindow();
+    if (state_->open) state_->window->show();
+}
+
+void Dialog::DestroyWindow()
+{
+    State& state = *state_;
+    state.open = false;
+    state.handOff->open = false;
+    state.controls.clear();
+    state.systemMenu.reset();
+    state.windowCursor.reset();
+    delete state.window.data();
+}
+
+void Dialog::EndDialog(int result)
+{
+    State& state = *state_;
+    state.result = result;
+    state.open = false;
+    state.handOff->open = false;
+    if (state.window) state.window->done(result);
+}
+
+bool Dialog::IsOpen() const { return state_->open; }
+int Dialog::Result() const { return state_->result; }
+Dialog* Dialog::Owner() const { return state_->owner; }
+
+BaseUnits Dialog::GetBaseUnits() const { return state_->units; }
+
+PixelRect Dialog::ControlRect(int id) const
+{
+    const State::Control* entry = state_->Find(id);
+    if (!entry) return {};
+    const QRect place = entry->widget->geometry();
+    return {place.x(), place.y(), place.width(), place.height()};
+}
+
+PixelRect Dialog::ClientRect() const
+{
+    if (!state_->window) return {};
+    return {0, 0, state_->window->width(), state_->window->height()};
+}
+
+bool Dialog::HasControl(int id) const { return state_->Find(id) != nullptr; }
+
+AnsiString Dialog::GetControlText(int id) const
+{
+    const State::Control* entry = state_->Find(id);
+    return entry ? detail::FromQString(detail::ControlText(entry->widget)) : AnsiString();
+}
+
+void Dialog::SetControlText(int id, const AnsiString& text)
+{
+    if (State::Control* entry = state_->Find(id)) detail::SetControlText(entry->widget, detail::ToQString(text));
+}
+
+void Dialog::EnableControl(int id, bool enable)
+{
+    if (State::Control* entry = state_->Find(id)) entry->widget->setEnabled(enable);
+}
+
+bool Dialog::IsControlEnabled(int id) const
+{
+    const State::Control* entry = state_->Find(id);
+    return entry && !entry->widget->testAttribute(Qt::WA_Disabled);
+}
+
+void Dialog::ShowControl(int id, bool show)
+{
+    if (State::Control* entry = state_->Find(id)) entry->widget->setVisible(show);
+}
+
+bool Dialog::IsControlVisible(int id) const
+{
+    const State::Control* entry = state_->Find(id);
+    return entry && entry->widget->isVisibleTo(state_->window);
+}
+
+int Dialog::GetCheck(int id) const
+{
+    const State::Control* entry = state_->Find(id);
+    return entry ? detail::ControlCheck(entry->widget) : kUnchecked;
+}
+
+void Dialog::SetCheck(int id, int state)
+{
+    if (State::Control* entry = state_->Find(id)) detail::SetControlCheck(entry->widget, state);
+}
+
+int Dialog::FocusedControl() const
+{
+    if (!state_->window) return 0;
+    const QWidget* focused = state_->window->focusWidget();
+    const State::Control* entry = focused ? state_->FindWidget(focused) : nullptr;
+    return entry ? entry->control->id : 0;
+}
+
+Cursor Dialog::ControlCursor(int id) const
+{
+    const std::optional<Cursor>* shown = nullptr;
+    if (id == 0) {
+        shown = &state_->windowCursor;
+    } else if (const State::Control* entry = state_->Find(id)) {
+        shown = &entry->cursor;
+    }
+    return shown && *shown ? **shown : Cursor();
+}
+
+AnsiString Dialog::GetWindowText() const
+{
+    return state_->window ? detail::FromQString(state_->window->windowTitle()) : Ansi(template_.caption);
+}
+
+void Dialog::SetIcon(const Icon& icon, bool big)
+{
+    (big ? state_->bigIcon : state_->smallIcon) = icon;
+    if (state_->window) state_->window->setWindowIcon(WindowIcon(state_->bigIcon, state_->smallIcon));
+}
+
+Icon Dialog::GetIcon(bool big) const { return big ? state_->bigIcon : state_->smallIcon; }
+
+Menu* Dialog::GetSystemMenu() { return state_->systemMenu ? &*state_->systemMenu : nullptr; }
+
+void Dialog::DefaultSystemCommand(int command)
+{
+    QWidget* window = state_->window;
+    if (!window) return;
+    switch (command & 0xFFF0) {
+    case kScRestore: window->showNormal(); break;
+    case kScMinimize: window->showMinimized(); break;
+    case kScMaximize: window->showMaximized(); break;
+    case kScClose: {
+        Message message{Event::Click, kIdCancel};  // WM_CLOSE of a dialog: its Cancel command
+        Dispatch(message);
+        break;
+    }
+    default: break;
+    }
+}
+
+void Dialog::ShowPopupMenu(const Menu& menu, ScreenPoint at)
+{
+    if (!state_->window) return;
+    const int command = CurrentPopupMenuService().Track(menu, at, *this);
+    if (command == 0) return;
+    Post([this, command] {
+        Message message{Event::Command, command};
+        Dispatch(message);
+    });
+}
+
+HandOff Dialog::GetHandOff() const { return HandOff(state_->handOff); }
+
+void Dialog::Post(std::function<void()> call)
+{
+    if (!state_->window) {
+        state_->pendingPosts.push_back(std::move(call));
+        return;
+    }
+    QTimer::singleShot(0, state_->window.data(), [this, call = std::move(call)] {
+        if (state_->open) call();
+    });
+}
+
+void Dialog::ShowErrorMessage(const AnsiString& text, const AnsiString& caption)
+{
+    ShowMessageBox(this, text, caption, MessageIcon::Error);
+}
+
+void Dialog::DoDataExchange(Exchange) {}
+bool Dialog::OnInitDialog() { return true; }
+MessageMap Dialog::GetMessageMap() { return {}; }
+
+void Dialog::OnOK()
+{
+    DoDataExchange(Exchange::Save);
+    EndDialog(kIdOk);
+}
+
+void Dialog::OnCancel() { EndDialog(kIdCancel); }
+
+void Dialog::Dispatch(Message& message)
+{
+    for (const MessageMapEntry& entry : state_->messageMap) {
+        if (entry.event == message.event && (entry.id == message.id || entry.id == kAnyId)) {
+            entry.handler(message);
+            return;
+        }
+    }
+    if (message.event == Event::Click && message.id == kIdOk) {
+        OnOK();
+    } else if (message.event == Event::Click && message.id == kIdCancel) {
+        OnCancel();
+    } else if (message.event == Event::SystemCommand) {
+        DefaultSystemCommand(message.id);
+    }
+}
+
+QWidget* DialogWindow(const Dialog& dialog) { return dialog.state_->window; }
+
+QWidget* ControlWidget(const Dialog& dialog, int id)
+{
+    const Dialog::State::Control* entry = dialog.state_->Find(id);
+    return entry ? entry->widget : nullptr;
+}
+
+}  // namespace ui

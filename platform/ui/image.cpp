@@ -1,0 +1,62 @@
+#include "platform/ui/image.h"
+
+#include <QPixmap>
+
+#include <map>
+
+#include "platform/ui/detail/image_data.h"
+
+namespace ui {
+
+namespace {
+
+QSize LargestSize(const QIcon& icon)
+{
+    QSize largest;
+    for (const QSize& size : icon.availableSizes()) {
+        if (size.width() * size.height() > largest.width() * largest.height()) largest = size;
+    }
+    return largest;
+}
+
+std::map<int, Icon>& IconRegistry()
+{
+    static std::map<int, Icon> registry;
+    return registry;
+}
+
+}  // namespace
+
+Icon Icon::FromFile(const std::string& path)
+{
+    const QIcon icon(QString::fromStdString(path));
+    Icon result;
+    if (!LargestSize(icon).isEmpty()) result.data_ = std::make_shared<const detail::IconData>(detail::IconData{icon});
+    return result;
+}
+
+int Icon::Width() const { return data_ ? LargestSize(data_->icon).width() : 0; }
+int Icon::Height() const { return data_ ? LargestSize(data_->icon).height() : 0; }
+
+Cursor Cursor::FromFile(const std::string& path, int hotSpotX, int hotSpotY)
+{
+    const QPixmap image(QString::fromStdString(path));
+    Cursor result;
+    if (!image.isNull()) {
+        result.data_ = std::make_shared<const detail::CursorData>(detail::CursorData{QCursor(image, hotSpotX, hotSpotY)});
+    }
+    return result;
+}
+
+int Cursor::HotSpotX() const { return data_ ? data_->cursor.hotSpot().x() : 0; }
+int Cursor::HotSpotY() const { return data_ ? data_->cursor.hotSpot().y() : 0; }
+
+void RegisterIcon(int resourceId, const Icon& icon) { IconRegistry()[resourceId] = icon; }
+
+Icon RegisteredIcon(int resourceId)
+{
+    const auto found = IconRegistry().find(resourceId);
+    return found == IconRegistry().end() ? Icon() : found->second;
+}
+
+}  // namespace ui

@@ -1,0 +1,54 @@
+#include "platform/ui/message_box.h"
+
+#include <QMessageBox>
+
+#include "platform/ui/detail/qt_text.h"
+#include "platform/ui/detail/standard_cursor.h"
+#include "platform/ui/widgets.h"
+
+namespace ui {
+
+namespace {
+
+QMessageBox::Icon QtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class RealMessageBox : public MessageBoxService {
+public:
+    void Show(Dialog* owner, const AnsiString& text, const AnsiString& caption, MessageIcon icon) override
+    {
+        const detail::StandardCursorScope standardCursor;
+        QMessageBox box(QtIcon(icon), detail::ToQString(caption), detail::ToQString(text), QMessageBox::Ok,
+                        owner ? DialogWindow(*owner) : nullptr);
+        // Messages may carry text from the service's replies: never read it as markup.
+        box.setTextFormat(Qt::PlainText);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+};
+
+RealMessageBox realMessageBox;
+MessageBoxService* installed = nullptr;
+
+}  // namespace
+
+MessageBoxService* SetMessageBoxService(MessageBoxService* service)
+{
+    MessageBoxService* previous = installed;
+    installed = service;
+    return previous;
+}
+
+void ShowMessageBox(Dialog* owner, const AnsiString& text, const AnsiString& caption, MessageIcon icon)
+{
+    (installed ? *installed : realMessageBox).Show(owner, text, caption, icon);
+}
+
+}  // namespace ui

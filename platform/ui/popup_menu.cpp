@@ -1,0 +1,52 @@
+#include "platform/ui/popup_menu.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include "platform/ui/detail/qt_text.h"
+#include "platform/ui/detail/standard_cursor.h"
+#include "platform/ui/widgets.h"
+
+namespace ui {
+
+namespace {
+
+class RealPopupMenu : public PopupMenuService {
+public:
+    int Track(const Menu& menu, ScreenPoint at, Dialog& owner) override
+    {
+        const detail::StandardCursorScope standardCursor;
+        QMenu popup(DialogWindow(owner));
+        for (const MenuItem& item : menu.Items()) {
+            if (item.command == kSeparator) {
+                popup.addSeparator();
+            } else {
+                popup.addAction(detail::ToQString(item.text))->setData(item.command);
+            }
+        }
+        const QAction* chosen = popup.exec(QPoint(at.x, at.y));
+        return chosen ? chosen->data().toInt() : 0;
+    }
+};
+
+RealPopupMenu realPopupMenu;
+PopupMenuService* installed = nullptr;
+
+}  // namespace
+
+ScreenPoint CursorPos()
+{
+    const QPoint position = QCursor::pos();
+    return {position.x(), position.y()};
+}
+
+PopupMenuService* SetPopupMenuService(PopupMenuService* service)
+{
+    PopupMenuService* previous = installed;
+    installed = service;
+    return previous;
+}
+
+PopupMenuService& CurrentPopupMenuService() { return installed ? *installed : realPopupMenu; }
+
+}  // namespace ui

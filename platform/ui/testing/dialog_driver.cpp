@@ -1,0 +1,150 @@
+#include "platform/ui/testing/dialog_driver.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTest>
+
+#include "platform/ui/widgets.h"
+
+namespace ui::testing {
+
+namespace {
+
+QWidget& Control(const Dialog& dialog, int id)
+{
+    QWidget* widget = ControlWidget(dialog, id);
+    if (!widget) qFatal("dialog %d has no control %d", dialog.Template().id, id);
+    return *widget;
+}
+
+QTableWidget& List(const Dialog& dialog, int id)
+{
+    auto* list = qobject_cast<QTableWidget*>(&Control(dialog, id));
+    if (!list) qFatal("control %d is not a list view", id);
+    return *list;
+}
+
+// The middle of a row's first cell, or a point below the last row.
+QPoint RowPoint(QTableWidget& list, int row)
+{
+    if (row >= 0) return list.visualRect(list.model()->index(row, 0)).center();
+    const int below = list.rowCount() > 0 ? list.visualRect(list.model()->index(list.rowCount() - 1, 0)).bottom() + 5 : 5;
+    return {5, below};
+}
+
+// A right click as the window system delivers it: the press, then the context menu request.
+void RightClickAt(QWidget& target, QPoint at)
+{
+    QTest::mousePress(&target, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, target.mapToGlobal(at));
+    QApplication::sendEvent(&target, &request);
+    QTest::mouseRelease(&target, Qt::RightButton, {}, at);
+}
+
+Qt::Key QtKey(Key key)
+{
+    switch (key) {
+    case Key::Enter: return Qt::Key_Return;
+    case Key::Escape: return Qt::Key_Escape;
+    case Key::Space: return Qt::Key_Space;
+    case Key::Tab: return Qt::Key_Tab;
+    }
+    return Qt::Key_unknown;
+}
+
+}  // namespace
+
+void ClickControl(Dialog& dialog, int id)
+{
+    QWidget& widget = Control(dialog, id);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, widget.rect().center());
+}
+
+void PressKey(Dialog& dialog, int id, Key key)
+{
+    QWidget& widget = Control(dialog, id);
+    widget.setFocus();
+    QTest::keyClick(&widget, QtKey(key));
+}
+
+void PressCloseBox(Dialog& dialog)
+{
+    QWidget* window = DialogWindow(dialog);
+    if (window) window->close();
+}
+
+void RightClickFreeArea(Dialog& dialog, int x, int y)
+{
+    QWidget* window = DialogWindow(dialog);
+    if (!window) return;
+    const QPoint at(x, y);
+    QWidget* target = window->childAt(at);
+    if (!target) target = window;
+    RightClickAt(*target, target->mapFrom(window, at));
+}
+
+void RightClickRow(Dialog& dialog, int listId, int row)
+{
+    QTableWidget& list = List(dialog, listId);
+    RightClickAt(*list.viewport(), RowPoint(list, row));
+}
+
+void DoubleClickRow(Dialog& dialog, int listId, int row)
+{
+    QTableWidget& list = List(dialog, listId);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, RowPoint(list, row));
+}
+
+void ClickRow(Dialog& dialog, int listId, int row)
+{
+    QTableWidget& list = List(dialog, listId);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowPoint(list, row));
+}
+
+void ClickHeader(Dialog& dialog, int listId, int column)
+{
+    QHeaderView& header = *List(dialog, listId).horizontalHeader();
+    const QPoint at(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+}
+
+void MoveMouseOver(Dialog& dialog, int id)
+{
+    QWidget* target = id == 0 ? DialogWindow(dialog) : &Control(dialog, id);
+    if (!target) return;
+    const QPointF at = QRectF(target->rect()).center();
+    QEnterEvent enter(at, target->mapTo(target->window(), at), target->mapToGlobal(at));
+    QApplication::sendEvent(target, &enter);
+}
+
+std::uint32_t TextColour(const Dialog& dialog, int id)
+{
+    const QWidget& widget = Control(dialog, id);
+    const QColor colour = widget.palette().color(QPalette::Active, widget.foregroundRole());
+    return static_cast<std::uint32_t>(colour.red()) | static_cast<std::uint32_t>(colour.green()) << 8 |
+           static_cast<std::uint32_t>(colour.blue()) << 16;
+}
+
+std::vector<int> TabOrder(const Dialog& dialog)
+{
+    std::vector<int> order;
+    QWidget* window = DialogWindow(dialog);
+    if (!window) return order;
+    // Walk the focus chain once round, keeping the controls that Tab stops at.
+    for (QWidget* widget = window->nextInFocusChain(); widget && widget != window; widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
+        for (const ControlTemplate& control : dialog.Template().controls) {
+            if (ControlWidget(dialog, control.id) == widget) {
+                order.push_back(control.id);
+                break;
+            }
+        }
+    }
+    return order;
+}
+
+void ProcessEvents() { QApplication::processEvents(); }
+
+}  // namespace ui::testing
