@@ -10,11 +10,12 @@ using AnsiString = std::string;
 
 namespace codepage {
 
-// MultiByteToWideChar(932, 0): undefined codes become U+30FB; a lead byte at the end of the text
-// becomes U+30FB as well.
+// MultiByteToWideChar(932, 0): undefined codes become U+30FB; a lead byte at the end of the text,
+// or before a NUL (which stays), becomes U+30FB as well.
 std::u16string Cp932ToUtf16(std::string_view bytes);
 
-// WideCharToMultiByte(932, 0): best fit included (U+00E9 gives "e"), "?" for anything without a form.
+// WideCharToMultiByte(932, 0): best fit included (U+00E9 gives "e"), "?" for anything without a form,
+// one per UTF-16 unit (a surrogate pair gives "??").
 std::string Utf16ToCp932(std::u16string_view text);
 
 // MultiByteToWideChar(CP_UTF8, 0): each malformed sequence becomes U+FFFD.

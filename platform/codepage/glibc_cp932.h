@@ -5,9 +5,9 @@
 
 namespace codepage {
 
-// Fills every single byte, every two-byte code and every UTF-16 unit of `table` as glibc converts
-// it: U+30FB and "?" where glibc has no mapping, "?" for the surrogates. Throws std::runtime_error
-// where the iconv module is missing.
+// Fills the single bytes, the two-byte codes of the lead bytes marked in `table.isLead` and every
+// UTF-16 unit as glibc converts them: U+30FB and "?" where glibc has no mapping, "?" for the
+// surrogates. Throws std::runtime_error where the iconv module is missing.
 void FillFromGlibc(Cp932Table& table);
 
 }  // namespace codepage
