@@ -222,10 +222,7 @@ std::size_t Request::ReadLine(char* buffer, std::size_t maxCount) {
         const std::size_t lineFeed = unread.substr(0, limit).find('\n');
         if (lineFeed != std::string_view::npos || unread.size() >= limit || impl.finished) {
             const std::size_t count = lineFeed != std::string_view::npos ? lineFeed + 1 : std::min(unread.size(), limit);
-            if (count == 0) {
-                if (impl.result != CURLE_OK) impl.RaiseFailure();
-                return 0;
-            }
+            if (count == 0 && impl.result != CURLE_OK) impl.RaiseFailure();
             std::memcpy(buffer, unread.data(), count);
             buffer[count] = '\0';
             impl.pos += count;

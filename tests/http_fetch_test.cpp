@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "client/fetch.h"
+#include "client/request_url.h"
+#include "client/settings.h"
+#include "platform/http/http_client.h"
+#include "platform/http/url.h"
+#include "tests/support/test_http_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test::Response;
+using test::ResponseHead;
+using test::TestHttpServer;
+using Exchange = TestHttpServer::Exchange;
+
+// ---- URL split and the request target on the wire ----
+
+struct SplitCase {
+    const char* url;
+    const char* host;  // nullptr: the URL cannot be split
+    int port;
+    const char* object;
+};
+
+class SplitUrlTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitUrlTest, SplitsHostPortAndObject) {
+    const SplitCase& c = GetParam();
+    const http::Target target = http::SplitUrl(c.url);
+    if (c.host == nullptr) {
+        EXPECT_FALSE(target.valid());
+        return;
+    }
+    ASSERT_TRUE(target.valid());
+    EXPECT_EQ(target.host, c.host);
+    EXPECT_EQ(target.port, c.port);
+    EXPECT_EQ(target.object, c.object);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, SplitUrlTest,
+    ::testing::Values(SplitCase{"http://example.test/page", "example.test", 80, "/page"},
+                      SplitCase{"http://127.0.0.1:18080/rws/3.0/rest?&version=2010-09-15", "127.0.0.1", 18080,
+                                "/rws/3.0/rest?&version=2010-09-15"},
+                      SplitCase{"https://example.test/x", "example.test", 80, "/x"},  // always plain HTTP
+                      SplitCase{"HTTP://example.test:81", "example.test", 81, "/"},
+                      SplitCase{"http://example.test?q=1", "example.test", 80, "/?q=1"},
+                      SplitCase{"http://example.test:/x", "example.test", 80, "/x"},
+                      SplitCase{"http://user:pw@example.test:82/x", "example.test", 82, "/x"},
+                      SplitCase{"http://[::1]:83/x", "[::1]", 83, "/x"},
+                      SplitCase{"http://example.test/item/1/bid#bidlist", "example.test", 80, "/item/1/bid"},
+                      SplitCase{"http://example.test/a/./b/../c?x=a://b", "example.test", 80, "/a/./b/../c?x=a://b"},
+                      SplitCase{"example.test/x", nullptr, 0, nullptr},
+                      SplitCase{"1http://example.test/x", nullptr, 0, nullptr},
+                      SplitCase{"http:///x", nullptr, 0, nullptr},
+                      SplitCase{"http://example.test:0/x", nullptr, 0, nullptr},
+                      SplitCase{"http://example.test:65536/x", nullptr, 0, nullptr},
+                      SplitCase{"http://example.test:8o/x", nullptr, 0, nullptr},
+                      SplitCase{"http://[::1/x", nullptr, 0, nullptr},
+                      SplitCase{"http://[::1]x/", nullptr, 0, nullptr}));
+
+TEST(EncodeRequestTargetTest, EncodesOnlyWhatMayNotStandRaw) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/rws/3.0/rest?&k=%2B&a=./..;[]{}|\"<>", "/rws/3.0/rest?&k=%2B&a=./..;[]{}|\"<>"},
+        {"/code?itemCode=a b", "/code?itemCode=a%20b"},
+        {"/x?c=1\r\nX-Injected: 1", "/x?c=1%0D%0AX-Injected:%201"},
+        {std::string("\x01\x1f\x7f\x80\xff", 5) + std::string(1, '\0'), "%01%1F%7F%80%FF%00"},
+        {"/\x81\x40", "/%81@"},
+    };
+    for (const auto& [object, wire] : cases) EXPECT_EQ(http::EncodeRequestTarget(object), wire) << object;
+}
+
+// ---- the request's line reads ----
+
+// Reads the whole body with the given maximum count, checking that no read writes past it.
+std::vector<std::string> ReadAllLines(const std::string& url, std::size_t maxCount, http::SessionOptions options = {}) {
+    http::Session session("Session1", options);
+    const http::Target target = http::SplitUrl(url);
+    http::Connection connection(session, target);
+    http::Request request(connection, target.object);
+    request.Send();
+    std::vector<std::string> reads;
+    std::vector<char> buffer(maxCount + 16, '\x55');
+    for (;;) {
+        const std::size_t count = request.ReadLine(buffer.data(), maxCount);
+        EXPECT_LT(count, maxCount);
+        EXPECT_EQ(buffer[count], '\0');
+        for (std::size_t i = maxCount; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], '\x55') << "written past the buffer";
+        if (count == 0) return reads;
+        reads.emplace_back(buffer.data(), count);
+    }
+}
+
+TEST(ReadLineTest, DeliversUpToLineFeedOrLimitOrEnd) {
+    const std::string longLine(12000, 'a');
+    struct {
+        std::size_t maxCount;
+        std::string body;
+        std::vector<std::string> reads;
+    } const cases[] = {
+        {5000, "ab\n" + longLine + "\n\nh",
+         {"ab\n", longLine.substr(0, 4999), longLine.substr(0, 4999), longLine.substr(0, 2002) + "\n", "\n", "h"}},
+        {4, "ab\ncdefg\n\nh", {"ab\n", "cde", "fg\n", "\n", "h"}},
+    };
+    for (const auto& c : cases) {
+        TestHttpServer server([&](Exchange& e) { e.Send(Response(200, c.body)); });
+        EXPECT_EQ(ReadAllLines(server.Url("/"), c.maxCount), c.reads) << "maxCount " << c.maxCount;
+    }
+}
+
+TEST(ReadLineTest, BodyPastTheLayersLimitFails) {
+    TestHttpServer server([](Exchange& e) { e.Send(Response(200, std::string(100000, 'x'))); });
+    http::SessionOptions options;
+    options.maxBodyBytes = 1000;
+    EXPECT_THROW(ReadAllLines(server.Url("/"), 5000, options), http::InternetError);
+}
+
+TEST(ReadLineTest, StalledTransferEndsAtTheLowSpeedLimit) {
+    TestHttpServer server([](Exchange& e) {
+        e.Send(ResponseHead(200, 100));
+        e.WaitForClientClose(30s);
+    });
+    http::SessionOptions options;
+    options.lowSpeedTime = 1s;
+    EXPECT_THROW(ReadAllLines(server.Url("/"), 5000, options), http::InternetError);
+}
+
+TEST(AddHeadersIfNewTest, KeepsHeadersTheRequestCarries) {
+    TestHttpServer server([](Exchange& e) { e.Send(Response(200, "")); });
+    http::Session session("Session1");
+    const http::Target target = http::SplitUrl(server.Url("/"));
+    http::Connection connection(session, target);
+    http::Request request(connection, target.object);
+    EXPECT_TRUE(request.AddHeadersIfNew("Accept: text/*\r\nuser-agent: xxxx\r\n"));
+    EXPECT_FALSE(request.AddHeadersIfNew("X-First: 1\r\nno name here\r\n"));
+    EXPECT_TRUE(request.AddHeadersIfNew("X-First: 2\nX-Second: 3"));
+    request.Send();
+    const std::string head = server.Requests().at(0);
+    EXPECT_NE(head.find("\r\nUser-Agent: Session1\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nAccept: text/*\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nX-First: 1\r\nX-Second: 3\r\n"), std::string::npos) << head;
+    for (const char* absent : {"xxxx", "*/*", "X-First: 2", "no name"}) EXPECT_EQ(head.find(absent), std::string::npos) << head;
+}
+
+// ---- the fetches ----
+
+// Records the message boxes that a fetch shows.
+class RecordingOwner : public ui::OwnerWindow {
+public:
+    void ShowErrorMessage(const AnsiString& text, const AnsiString& caption) override {
+        messages.emplace_back(text, caption);
+    }
+    std::vector<std::pair<AnsiString, AnsiString>> messages;
+};
+
+// Stands in for the watchdogs' sleep: the n-th watchdog started (0 first) wakes only when the test
+// fires it, or when the test ends.
+class WatchdogGate {
+public:
+    Pause AsPause(const std::shared_ptr<WatchdogGate>& self) {
+        return [self](std::chrono::milliseconds deadline) { self->Wait(deadline); };
+    }
+    void Fire(int n) {
+        std::lock_guard lock(mutex_);
+        fired_.insert(n);
+        changed_.notify_all();
+    }
+    void FireAll() {
+        std::lock_guard lock(mutex_);
+        allFired_ = true;
+        changed_.notify_all();
+    }
+    std::vector<std::chrono::milliseconds> deadlines() {
+        std::lock_guard lock(mutex_);
+        return deadlines_;
+    }
+
+private:
+    void Wait(std::chrono::milliseconds deadline) {
+        std::unique_lock lock(mutex_);
+        const int n = static_cast<int>(deadlines_.size());
+        deadlines_.push_back(deadline);
+        changed_.wait(lock, [&] { return allFired_ || fired_.count(n) != 0; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::chrono::milliseconds> deadlines_;
+    std::set<int> fired_;
+    bool allFired_ = false;
+};
+
+// The server's side of an attempt that never finishes in time: a first line, then the watchdog of
+// the attempt fires, then lines keep coming until the client gives up.
+void SlowBody(Exchange& e, WatchdogGate& gate, int watchdog) {
+    e.Send(ResponseHead(200, std::nullopt) + "attempt " + std::to_string(e.index()) + "\n");
+    gate.Fire(watchdog);
+    while (e.Send("more\n") && !e.WaitForClientClose(1ms)) {
+    }
+}
+
+// A pause that gives another thread (the watchdog that was just fired, the client's next read)
+// time to get where the script needs it; outcomes do not hang on it.
+constexpr auto kSettle = 100ms;
+
+class FetchTest : public ::testing::Test {
+protected:
+    ~FetchTest() override { gate_->FireAll(); }
+
+    FetchOptions Options() { return {kReceiveDeadline, gate_->AsPause(gate_)}; }
+
+    std::shared_ptr<WatchdogGate> gate_ = std::make_shared<WatchdogGate>();
+    RecordingOwner owner_;
+};
+
+struct ReplyCase {
+    const char* name;
+    std::string wire;  // all the server sends before it closes
+    int result;
+    std::string text;
+};
+
+class FetchReplyTest : public FetchTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(FetchReplyTest, BothFetchesGiveResultAndText) {
+    const ReplyCase& c = GetParam();
+    TestHttpServer server([&](Exchange& e) { e.Send(c.wire); });
+    AnsiString text = "left from before";
+    EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, Options()), c.result);
+    EXPECT_EQ(text, c.text);
+    EXPECT_TRUE(owner_.messages.empty());
+    EXPECT_EQ(server.Requests().size(), 1u) << "one attempt only";
+
+    text = "left from before";
+    EXPECT_EQ(FetchPage(server.Url("/page"), text), c.result);
+    EXPECT_EQ(text, c.text);
+}
+
+const std::string kLongLine(12000, 'L');
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FetchReplyTest,
+    ::testing::Values(
+        ReplyCase{"EmptyBody", Response(200, ""), 0, ""},
+        ReplyCase{"Body", Response(200, "<a>\n<b>x</b>\n</a>"), 0, "<a>\n<b>x</b>\n</a>"},
+        ReplyCase{"NotFoundIsNotRead", Response(404, "<html>missing</html>\n"), 0, ""},
+        ReplyCase{"ServerErrorIsNotRead", Response(500, "oops\n"), 0, ""},
+        ReplyCase{"LongLineAppendedWhole", Response(200, kLongLine + "\nend\n"), 0, kLongLine + "\nend\n"},
+        ReplyCase{"RawBytesKept", Response(200, std::string("a\r\n\0\xff\n", 6)), 0, std::string("a\r\n\0\xff\n", 6)},
+        ReplyCase{"CloseEndsBodyWithoutLength", ResponseHead(200, std::nullopt) + "x\ny", 0, "x\ny"},
+        ReplyCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab\ncd\r\n0\r\n\r\n", 0, "ab\ncd"},
+        ReplyCase{"BreakMidBodyKeepsLinesRead", ResponseHead(200, 1000) + "line1\nline2\n", -1, "line1\nline2\n"},
+        ReplyCase{"StopsMidLine", ResponseHead(200, 1000) + "line1\nli", -1, "line1\nli"},
+        ReplyCase{"Garbage", "\x01\x02 garbage\r\n\r\n<html>", -1, ""},
+        ReplyCase{"NoStatusLine", "Content-Length: 2\r\n\r\nhi", -1, ""},
+        ReplyCase{"NothingAtAll", "", -1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+int RefusedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);  // nothing listens there now
+    return ntohs(address.sin_port);
+}
+
+TEST_F(FetchTest, UnreachableServerFailsWithoutMessage) {
+    const std::string urls[] = {
+        "http://kobanto-test.invalid/rws",  // reserved: never resolves
+        "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/rws",
+        "no scheme/rws",
+    };
+    for (const std::string& url : urls) {
+        AnsiString text = "left from before";
+        EXPECT_EQ(FetchApiReply(url, owner_, text, Options()), -1) << url.substr(0, 60);
+        EXPECT_EQ(text, "");
+        text = "left from before";
+        EXPECT_EQ(FetchPage(url, text), -1) << url.substr(0, 60);
+        EXPECT_EQ(text, "");
+    }
+    EXPECT_TRUE(owner_.messages.empty());
+}
+
+TEST_F(FetchTest, UrlTooLongForTheLayerFailsBeforeSending) {
+    TestHttpServer server([](Exchange& e) { e.Send(Response(200, "ok")); });
+    const std::string url = server.Url("/" + std::string(9'000'000, 'x'));
+    AnsiString text;
+    EXPECT_EQ(FetchApiReply(url, owner_, text, Options()), -1);
+    EXPECT_EQ(FetchPage(url, text), -1);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(FetchTest, RequestOnTheWireKeepsObjectAndAddsHeaderBlock) {
+    TestHttpServer server([](Exchange& e) { e.Send(Response(200, "ok")); });
+    const std::string object = "/rws/3.0/rest?&version=2010-09-15&hits=15&keyword=%E6%99%82&sort=%2BitemPrice";
+    AnsiString text;
+    ASSERT_EQ(FetchApiReply(server.Url(object), owner_, text, Options()), 0);
+    const std::string head = server.Requests().at(0);
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET " + object + " HTTP/1.1");
+    EXPECT_NE(head.find("\r\nAccept: text/*\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nUser-Agent: Session1\r\n"), std::string::npos) << head;
+    EXPECT_EQ(head.find("Accept: */*"), std::string::npos) << head;
+}
+
+TEST_F(FetchTest, TypedItemCodeReachesTheServerEncoded) {
+    TestHttpServer server([](Exchange& e) { e.Send(Response(200, "ok")); });
+    AnsiString url = ComposeItemCodeUrl(AnsiString("ab c\r\nX-Injected: 1 ") + Ansi("時"));
+    url.replace(0, ("http://" + clientSettings().apiHost).size(), server.Url(""));
+    AnsiString text;
+    ASSERT_EQ(FetchApiReply(url, owner_, text, Options()), 0);
+    const std::string head = server.Requests().at(0);
+    const std::string requestLine = head.substr(0, head.find("\r\n"));
+    EXPECT_TRUE(requestLine.ends_with("&itemCode=ab%20c%0D%0AX-Injected:%201%20%8E%9E HTTP/1.1")) << requestLine;
+    EXPECT_EQ(head.find("\nX-Injected"), std::string::npos) << head;
+}
+
+TEST_F(FetchTest, FragmentIsNotSent) {
+    TestHttpServer server([](Exchange& e) { e.Send(Response(200, "bids")); });
+    AnsiString text;
+    ASSERT_EQ(FetchPage(server.Url("/item/123/bid#bidlist"), text), 0);
+    EXPECT_EQ(text, "bids");
+    EXPECT_TRUE(server.Requests().at(0).starts_with("GET /item/123/bid HTTP/1.1\r\n"));
+}
+
+TEST_F(FetchTest, UrlWithoutPortGoesToPort80) {
+    std::unique_ptr<TestHttpServer> server;
+    try {
+        server = std::make_unique<TestHttpServer>([](Exchange& e) { e.Send(Response(200, "on 80")); }, 80);
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << "port 80 cannot be listened on here: " << error.what();
+    }
+    AnsiString text;
+    EXPECT_EQ(FetchApiReply("http://127.0.0.1/rws", owner_, text, Options()), 0);
+    EXPECT_EQ(text, "on 80");
+}
+
+TEST_F(FetchTest, FiveSlowAttemptsShowTheMessageOnceAndKeepTheLastText) {
+    TestHttpServer server([&](Exchange& e) { SlowBody(e, *gate_, e.index()); });
+    AnsiString text;
+    EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, Options()), -2);
+    EXPECT_EQ(server.Requests().size(), 5u);
+    EXPECT_EQ(gate_->deadlines(), std::vector(5, kReceiveDeadline));
+    ASSERT_EQ(owner_.messages.size(), 1u);
+    EXPECT_EQ(owner_.messages[0].first, Ansi("データ受信できません"));
+    EXPECT_EQ(owner_.messages[0].second, Ansi("通信エラー"));
+    EXPECT_TRUE(text.starts_with("attempt 4\n")) << text.substr(0, 40);
+    for (const char* earlier : {"attempt 0", "attempt 1", "attempt 2", "attempt 3"}) {
+        EXPECT_EQ(text.find(earlier), AnsiString::npos);
+    }
+}
+
+TEST_F(FetchTest, SlowThenFastGivesExactlyTheSecondBody) {
+    TestHttpServer server([&](Exchange& e) {
+        if (e.index() == 0) {
+            SlowBody(e, *gate_, 0);
+        } else {
+            e.Send(Response(200, "<second/>\n"));
+        }
+    });
+    AnsiString text;
+    EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, Options()), 0);
+    EXPECT_EQ(text, "<second/>\n");
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_TRUE(owner_.messages.empty());
+}
+
+TEST_F(FetchTest, DeadlinePassingAsTheLastReadEndsStillTimesOut) {
+    TestHttpServer server([&](Exchange& e) {
+        if (e.index() == 0) {
+            e.Send(ResponseHead(200, std::nullopt) + "first\n");
+            e.WaitForClientClose(kSettle);  // the client reads the line and waits for more
+            gate_->Fire(0);
+            e.WaitForClientClose(kSettle);  // the watchdog marks the attempt
+        } else {                            // closing ended the first body
+            e.Send(Response(200, "second\n"));
+        }
+    });
+    AnsiString text;
+    EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, Options()), 0);
+    EXPECT_EQ(text, "second\n");
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(FetchTest, WatchdogOfAnEarlierFetchDoesNotCutTheNextShort) {
+    TestHttpServer server([&](Exchange& e) {
+        if (e.index() == 0) {
+            e.Send(Response(200, "one\n"));
+        } else if (e.index() == 1) {
+            e.Send(ResponseHead(200, std::nullopt) + "two-a\n");
+            gate_->Fire(0);  // the first fetch's watchdog wakes during the second's reading
+            e.WaitForClientClose(kSettle);
+            e.Send("two-b\n");
+        } else {
+            e.Send(Response(200, "retried\n"));
+        }
+    });
+    AnsiString first, second;
+    ASSERT_EQ(FetchApiReply(server.Url("/rws"), owner_, first, Options()), 0);
+    EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, second, Options()), 0);
+    EXPECT_EQ(first, "one\n");
+    EXPECT_EQ(second, "two-a\ntwo-b\n");
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(TimeoutMarkTest, WatchdogChangesNothingOnceItsAttemptHasEnded) {
+    auto late = std::make_shared<TimeoutMark>();
+    EXPECT_FALSE(late->End());
+    ReceiveWatchdog(late, 0ms, {});
+    EXPECT_FALSE(late->IsSet());
+
+    auto inTime = std::make_shared<TimeoutMark>();
+    ReceiveWatchdog(inTime, 0ms, {});
+    EXPECT_TRUE(inTime->IsSet());
+    EXPECT_TRUE(inTime->End());
+}
+
+TEST(FetchPageTest, StopEndsTheFetchMidBody) {
+    std::stop_source stop;
+    TestHttpServer server([&](Exchange& e) {
+        e.Send(ResponseHead(200, std::nullopt));
+        for (int line = 0; e.Send("line\n") && !e.WaitForClientClose(1ms); ++line) {
+            if (line == 3) stop.request_stop();
+        }
+    });
+    AnsiString text;
+    EXPECT_EQ(FetchPage(server.Url("/item"), text, stop.get_token()), -1);
+    EXPECT_TRUE(text.starts_with("line\nline\nline\n")) << text;
+
+    EXPECT_EQ(FetchPage(server.Url("/item"), text, stop.get_token()), -1);
+    EXPECT_EQ(text, "");
+}
+
+}  // namespace
