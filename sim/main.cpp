@@ -1,0 +1,86 @@
+// auction-sim: the auction web service and the auction site on 127.0.0.1, for the demo and the tests.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <thread>
+
+#include <httplib.h>
+
+#include "sim/catalogue.h"
+#include "sim/options.h"
+#include "sim/server.h"
+
+namespace {
+
+constexpr char kHost[] = "127.0.0.1";
+
+std::filesystem::path DefaultCatalogue() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path(".") : self.parent_path()) / "catalogue.tsv";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = sim::ParseOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "auction-sim: " << error << "\n(see auction-sim --help)\n";
+        return 2;
+    }
+    if (options->help) {
+        std::cout << sim::HelpText();
+        return 0;
+    }
+    const sim::JstSeconds start = options->start.value_or(sim::JstNow());
+    auto listings = sim::LoadCatalogue(options->catalogue.empty() ? DefaultCatalogue() : options->catalogue,
+                                       start, error);
+    if (!listings) {
+        std::cerr << "auction-sim: " << error << "\n";
+        return 1;
+    }
+
+    // The signals are taken by a thread of their own, which may stop the server safely; every other
+    // thread, the server's included, inherits the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);  // a client that hangs up mid-reply must not end the process
+
+    httplib::Server server;
+    int port = options->port;
+    if (port == 0) port = server.bind_to_any_port(kHost);
+    else if (!server.bind_to_port(kHost, port)) port = -1;
+    if (port <= 0) {
+        std::cerr << "auction-sim: cannot listen on " << kHost << ":" << options->port << "\n";
+        return 1;
+    }
+    const std::string baseUrl = std::string("http://") + kHost + ":" + std::to_string(port);
+    sim::Simulator simulator(std::move(*listings), *options, start, baseUrl);
+    simulator.Install(server);
+
+    std::atomic<bool> listenEnded{false};
+    std::thread signalWatch([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        simulator.Stop();
+        // A signal that comes before the server runs must still stop it once it does.
+        while (!listenEnded && !server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!listenEnded) server.stop();
+    });
+    std::cout << "listening on " << baseUrl << std::endl;
+    const bool listened = server.listen_after_bind();
+    listenEnded = true;
+    if (!listened) kill(getpid(), SIGTERM);  // lets the signal thread finish
+    signalWatch.join();
+    return listened ? 0 : 1;
+}
