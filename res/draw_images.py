@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's images: icon 128 (an auction gavel, as kobanto.ico with a 256-colour and a
-32-bit image of 32x32) and cursor 132 (a pointing hand, hand.png, finger tip at 12,1).
+32-bit image of 32x32, and as kobanto.png for the desktop entry) and cursor 132 (a pointing hand,
+hand.png, finger tip at 12,1).
 
 Standard library only. Run from anywhere: python3 res/draw_images.py
 """
@@ -214,6 +215,8 @@ def main():
     with open(os.path.join(HERE, "kobanto.ico"), "wb") as f:
         # A colour count of 0 in the directory means 256 colours.
         f.write(ico([(8, 0, icon_image_8(gavel)), (32, 0, icon_image_32(gavel))]))
+    with open(os.path.join(HERE, "kobanto.png"), "wb") as f:
+        f.write(png(gavel))
     with open(os.path.join(HERE, "hand.png"), "wb") as f:
         f.write(png(draw_hand()))
 

@@ -6,12 +6,14 @@ namespace res {
 
 ui::Icon LoadIcon(int id)
 {
-    return id == kAppIcon ? ui::Icon::FromFile(":/res/kobanto.ico") : ui::Icon();
+    static const ui::Icon appIcon = ui::Icon::FromFile(":/res/kobanto.ico");
+    return id == kAppIcon ? appIcon : ui::Icon();
 }
 
 ui::Cursor LoadCursor(int id)
 {
-    return id == kHandCursor ? ui::Cursor::FromFile(":/res/hand.png", 12, 1) : ui::Cursor();
+    static const ui::Cursor handCursor = ui::Cursor::FromFile(":/res/hand.png", 12, 1);
+    return id == kHandCursor ? handCursor : ui::Cursor();
 }
 
 void RegisterIcons() { ui::RegisterIcon(kAppIcon, LoadIcon(kAppIcon)); }

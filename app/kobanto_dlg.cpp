@@ -1,0 +1,101 @@
+#include "app/kobanto_dlg.h"
+
+#include "app/about_dlg.h"
+#include "app/app_settings.h"
+#include "app/search_state.h"
+#include "platform/shell/shell.h"
+#include "res/images.h"
+#include "res/main_dialog.h"
+#include "res/resource.h"
+#include "res/strings.h"
+
+using namespace res::main_dialog;
+
+namespace {
+
+constexpr std::uint32_t kLinkTextColour = 0x00FF0000;  // COLORREF of pure blue
+
+// Label 1014 names the download address; the settings are fixed for the run, so one template serves.
+const ui::DialogTemplate& MainDialogTemplate()
+{
+    static const res::MainDialogTemplate mainTemplate(
+        codepage::Utf16ToUtf8(codepage::Cp932ToUtf16(appSettings().downloadPageUrl)));
+    return mainTemplate.Get();
+}
+
+void NoEffect(ui::Message&) {}
+
+}  // namespace
+
+CKobantoDlg::CKobantoDlg() : Dialog(MainDialogTemplate()), icon_(res::LoadIcon(res::kAppIcon)) {}
+
+void CKobantoDlg::DoDataExchange(ui::Exchange direction)
+{
+    Dialog::DoDataExchange(direction);
+    // The edits 1008, 1009 and 1001 need no binding of their own: the layer reaches every control by id.
+    resultList_ = List(kResultList);
+}
+
+bool CKobantoDlg::OnInitDialog()
+{
+    Dialog::OnInitDialog();
+
+    if (ui::Menu* systemMenu = GetSystemMenu()) {
+        const AnsiString aboutText = res::LoadString(res::kAboutMenuText);
+        if (!aboutText.empty()) {
+            systemMenu->AppendSeparator();
+            systemMenu->AppendItem(res::kAboutCommand, aboutText);
+        }
+    }
+
+    SetIcon(icon_, true);
+    SetIcon(icon_, false);
+
+    for (int id = kSortNewArrivals; id <= kNextPage; ++id) EnableControl(id, false);
+
+    sortMode = 1;
+    InitResultColumns();
+    return true;
+}
+
+ui::MessageMap CKobantoDlg::GetMessageMap()
+{
+    using ui::Event;
+    return {
+        {Event::SystemCommand, ui::kAnyId, [this](ui::Message& m) { OnSysCommand(m); }},
+        {Event::ControlColour, ui::kAnyId, [this](ui::Message& m) { OnCtlColor(m); }},
+        {Event::SetCursor, ui::kAnyId, [this](ui::Message& m) { OnSetCursor(m); }},
+        {Event::Click, kExit, [this](ui::Message&) { OnOK(); }},
+        {Event::Click, kCreditLink, [this](ui::Message&) { OnClickedCreditLink(); }},
+        {Event::Click, kDownloadLink, [this](ui::Message&) { OnClickedDownloadLink(); }},
+        // The list neither sorts by its header nor acts on a double click or a new selection.
+        {Event::HeaderClick, 0, NoEffect},
+        {Event::DoubleClick, kResultList, NoEffect},
+        {Event::ItemChanged, kResultList, NoEffect},
+    };
+}
+
+void CKobantoDlg::OnSysCommand(ui::Message& message)
+{
+    if ((message.id & ~0xF) == res::kAboutCommand) {
+        CAboutDlg about;
+        about.RunModal();
+    } else {
+        DefaultSystemCommand(message.id);
+    }
+}
+
+void CKobantoDlg::OnCtlColor(ui::Message& message)
+{
+    if (message.id == kCreditLink || message.id == kDownloadLink) message.textColour = kLinkTextColour;
+}
+
+void CKobantoDlg::OnSetCursor(ui::Message& message)
+{
+    if (message.id == kCreditLink) message.cursor = res::LoadCursor(res::kHandCursor);
+}
+
+// Only web addresses reach the browser; the shell refuses anything else.
+void CKobantoDlg::OnClickedCreditLink() { shell::OpenUrl(appSettings().creditPageUrl); }
+
+void CKobantoDlg::OnClickedDownloadLink() { shell::OpenUrl(appSettings().downloadPageUrl); }

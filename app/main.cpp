@@ -1,0 +1,68 @@
+// The program: its settings from the command line and the environment, then the application.
+#include <QApplication>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/app_settings.h"
+#include "app/kobanto_app.h"
+#include "client/settings.h"
+#include "platform/http/http_client.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kobanto [OPTION]...\n"
+    "Searches the auction web service and watches single items.\n"
+    "\n"
+    "Each setting may also come from its environment variable; the option wins.\n"
+    "  --api-host HOST[:PORT]     host of the web service (KOBANTO_API_HOST)\n"
+    "  --developer-id ID          developer ID, a credential (KOBANTO_DEVELOPER_ID)\n"
+    "  --affiliate-id ID          affiliate ID (KOBANTO_AFFILIATE_ID)\n"
+    "  --credit-page-url URL      page of the \"Supported by\" label (KOBANTO_CREDIT_PAGE_URL)\n"
+    "  --download-page-url URL    page of the \"Download URL\" label (KOBANTO_DOWNLOAD_PAGE_URL)\n"
+    "\n"
+    "  --screenshot FILE          save a PNG picture of the main window once it is shown, then\n"
+    "                             end (KOBANTO_SCREENSHOT)\n"
+    "  --help                     show this help and end\n"
+    "\n"
+    "The defaults point at auction-sim on 127.0.0.1:18080.\n";
+
+bool AsksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CKobantoApp theApp(http::StartUp);
+
+int main(int argc, char** argv)
+{
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    InitClientSettings(argc, argv);
+    InitAppSettings(argc, argv);
+    const std::optional<std::string> screenshot = SettingValue(argc, argv, "--screenshot", "KOBANTO_SCREENSHOT");
+    if (screenshot) theApp.TakeScreenshot(*screenshot);
+
+    QApplication application(argc, argv);
+    theApp.InitInstance();
+
+    if (screenshot) {
+        if (!theApp.ScreenshotSaved()) {
+            std::fprintf(stderr, "kobanto: could not save the screenshot to %s\n", screenshot->c_str());
+            return 1;
+        }
+        std::printf("kobanto: screenshot saved to %s\n", screenshot->c_str());
+    }
+    return 0;
+}
