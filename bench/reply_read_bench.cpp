@@ -20,7 +20,7 @@ constexpr int kExtractions = 5 + 17 * kItems;
 const std::string& Reply()
 {
     static const std::string reply = [] {
-        ReplyShape shape{.hits = kItems, .items = kItems};
+        ReplyShape shape{.hits = std::to_string(kItems), .items = kItems};
         shape.descriptionBytes = 3600;
         return BuildReply(shape);
     }();

@@ -32,6 +32,8 @@ struct ItemTables {
     Column endTime;
     Column shopName;
     Column itemCode;
+
+    bool operator==(const ItemTables&) const = default;
 };
 
 using SearchResultTables = ItemTables<18>;

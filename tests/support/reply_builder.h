@@ -7,7 +7,7 @@
 
 struct ReplyShape {
     std::string status = "Success";
-    int hits = 0;   // the "<hits>" text
+    std::string hits = "0";  // the "<hits>" text
     int items = 0;  // the "<Item>" elements written
     std::size_t descriptionBytes = 0;  // at least this much of an element the readers pass over, per item
 };
@@ -32,7 +32,7 @@ inline std::string BuildReply(const ReplyShape& shape)
                         "<Status>" + shape.status + "</Status>\n<StatusMsg/>\n"
                         "<Args><Arg key=\"hits\" value=\"15\"/></Args>\n</header:Header>\n<Body>\n"
                         "<count>9876</count>\n<page>2</page>\n<first>16</first>\n<last>30</last>\n"
-                        "<hits>" + std::to_string(shape.hits) + "</hits>\n<carrier>0</carrier>\n"
+                        "<hits>" + shape.hits + "</hits>\n<carrier>0</carrier>\n"
                         "<pageCount>659</pageCount>\n<Items>\n";
     for (int item = 1; item <= shape.items; ++item) {
         reply += "<Item>\n<itemName>" + ItemNameOf(item) + "</itemName>\n";
