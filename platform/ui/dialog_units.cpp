@@ -10,9 +10,10 @@ int MulDiv(int a, int b, int c)
 {
     if (c == 0) return -1;
     const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    const std::int64_t half = std::llabs(c) / 2;
-    // Halves round away from zero, so add the half in the direction of the quotient's sign.
-    const std::int64_t quotient = ((product < 0) != (c < 0)) ? (product - half) / c : (product + half) / c;
+    const std::int64_t divisor = c;
+    // Halves round away from zero.
+    const std::int64_t magnitude = (std::llabs(product) + std::llabs(divisor) / 2) / std::llabs(divisor);
+    const std::int64_t quotient = ((product < 0) != (divisor < 0)) ? -magnitude : magnitude;
     if (quotient > std::numeric_limits<int>::max() || quotient < std::numeric_limits<int>::min()) return -1;
     return static_cast<int>(quotient);
 }

@@ -1,0 +1,11 @@
+// main() of the GUI tests: the widgets need an application object before any test builds a dialog.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,180 @@
+// The hand-off to the user-interface thread, and pauses that a stop signal ends.
+#include <QApplication>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/hand_off.h"
+#include "platform/ui/pause.h"
+#include "platform/ui/testing/dialog_driver.h"
+#include "platform/ui/testing/test_clock.h"
+#include "tests/support/ui_doubles.h"
+
+namespace ui {
+namespace {
+
+using testing::ProbeDialog;
+
+// Processes events on this (the user-interface) thread until the poster has finished.
+template <class Result>
+Result ServeUntilDone(std::function<Result()> poster)
+{
+    Result result{};
+    std::atomic<bool> done{false};
+    std::thread thread([&] {
+        result = poster();
+        done = true;
+    });
+    while (!done) QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    thread.join();
+    return result;
+}
+
+TEST(HandOff, ACallFromAnotherThreadRunsOnTheUserInterfaceThreadAndAnswers)
+{
+    ProbeDialog dialog;
+    dialog.Create();
+    dialog.SetControlText(1002, Ansi("ニックネーム"));
+    const HandOff handOff = dialog.GetHandOff();
+    const StopSignal stop;
+    QThread* ranOn = nullptr;
+    const std::optional<AnsiString> answer = ServeUntilDone<std::optional<AnsiString>>([&] {
+        return handOff.Ask(stop, [&] {
+            ranOn = QThread::currentThread();
+            return dialog.GetControlText(1002);
+        });
+    });
+    EXPECT_EQ(answer, Ansi("ニックネーム"));
+    EXPECT_EQ(ranOn, QApplication::instance()->thread());
+}
+
+TEST(HandOff, NothingRunsForAClosedWindowOrARaisedStopSignal)
+{
+    struct Case {
+        const char* name;
+        bool endWindow;
+        bool raiseStop;
+    } const cases[] = {
+        {"window ended", true, false},
+        {"stop raised", false, true},
+    };
+    for (const Case& c : cases) {
+        ProbeDialog dialog;
+        dialog.Create();
+        const HandOff handOff = dialog.GetHandOff();
+        StopSignal stop;
+        if (c.endWindow) dialog.EndDialog(kIdOk);
+        if (c.raiseStop) stop.Raise();
+        bool ran = false;
+        EXPECT_FALSE(ServeUntilDone<bool>([&] { return handOff.Run(stop, [&] { ran = true; }); })) << c.name;
+        EXPECT_FALSE(ran) << c.name;
+    }
+}
+
+TEST(HandOff, AWindowThatClosesBeforeTheCallsTurnSkipsIt)
+{
+    ProbeDialog dialog;
+    dialog.Create();
+    const HandOff handOff = dialog.GetHandOff();
+    const StopSignal stop;
+    bool ran = false;
+    dialog.Post([&] { dialog.EndDialog(kIdCancel); });  // queued ahead of the poster's call
+    EXPECT_FALSE(ServeUntilDone<bool>([&] { return handOff.Run(stop, [&] { ran = true; }); }));
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(dialog.IsOpen());
+}
+
+TEST(HandOff, AUserInterfaceThreadWaitingForThePosterReleasesItWithTheStopSignal)
+{
+    // As a window that closes and waits for its polling thread: the thread waits for a call that the
+    // busy user-interface thread cannot serve; raising the stop signal lets it end.
+    ProbeDialog dialog;
+    dialog.Create();
+    const HandOff handOff = dialog.GetHandOff();
+    StopSignal stop;
+    bool ran = false;
+    bool result = true;
+    std::thread poster([&] { result = handOff.Run(stop, [&] { ran = true; }); });
+    stop.Raise();
+    poster.join();  // no events are processed meanwhile
+    QApplication::processEvents();  // the call that was posted now finds the poster gone
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(ran);
+}
+
+TEST(HandOff, ACallThatHasStartedFinishesBeforeThePosterReturns)
+{
+    ProbeDialog dialog;
+    dialog.Create();
+    const HandOff handOff = dialog.GetHandOff();
+    StopSignal stop;
+    const std::optional<int> answer = ServeUntilDone<std::optional<int>>([&] {
+        return handOff.Ask(stop, [&] {
+            stop.Raise();  // while running: the poster still waits for the answer
+            return 42;
+        });
+    });
+    EXPECT_EQ(answer, 42);
+}
+
+TEST(HandOff, EachWindowHasItsOwnTarget)
+{
+    ProbeDialog dialog;
+    dialog.Create();
+    const HandOff first = dialog.GetHandOff();
+    dialog.DestroyWindow();
+    dialog.Create();
+    const StopSignal stop;
+    int ranFor = 0;
+    ServeUntilDone<bool>([&] { return first.Run(stop, [&] { ranFor = 1; }); });
+    ServeUntilDone<bool>([&] { return dialog.GetHandOff().Run(stop, [&] { ranFor = 2; }); });
+    EXPECT_EQ(ranFor, 2);
+}
+
+TEST(HandOff, OnTheUserInterfaceThreadACallRunsAtOnce)
+{
+    ProbeDialog dialog;
+    dialog.Create();
+    const StopSignal stop;
+    EXPECT_EQ(dialog.GetHandOff().Ask(stop, [] { return 7; }), 7);
+    EXPECT_EQ(HandOff().Ask(stop, [] { return 7; }), std::nullopt);
+}
+
+TEST(Pause, TheStopSignalEndsARealPause)
+{
+    StopSignal stop;
+    std::thread sleeper([&] { Pause(3'600'000, stop); });
+    stop.Raise();
+    sleeper.join();
+}
+
+TEST(Pause, TheTestClockMovesOnlyByThePauses)
+{
+    {
+        testing::TestClock clock;
+        const StopSignal stop;
+        Pause(15000, stop);
+        Pause(50, stop);
+        EXPECT_EQ(clock.Now(), 15050);
+        EXPECT_EQ(clock.Pauses(), (std::vector<int>{15000, 50}));
+    }
+    testing::TestClock clock(testing::TestClock::Mode::Manual);
+    const StopSignal stop;
+    std::atomic<bool> woke{false};
+    std::thread sleeper([&] {
+        Pause(15000, stop);
+        woke = true;
+    });
+    clock.WaitForPaused(1);
+    clock.Advance(14999);
+    EXPECT_FALSE(woke);
+    clock.Advance(1);
+    sleeper.join();
+    EXPECT_TRUE(woke);
+}
+
+}  // namespace
+}  // namespace ui
