@@ -1,0 +1,218 @@
+// Start-up of the main window: the time from nothing to a shown, initialised window with its eleven
+// list columns, and the heap it holds, against the same window written directly in Qt (the same
+// widgets with the same texts, places and font, without templates, message map or code page
+// conversions). A bare empty dialog of the same size is reported too, as the floor.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/kobanto_dlg.h"
+#include "platform/ui/widgets.h"
+#include "res/images.h"
+
+namespace {
+
+QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// What the plain Qt window needs to know of the real one: its font, pixel size and control places.
+struct Layout {
+    QFont font;
+    QSize size;
+    std::vector<std::pair<const ui::ControlTemplate*, QRect>> controls;
+};
+
+const Layout& MainWindowLayout()
+{
+    static const Layout layout = [] {
+        CKobantoDlg dlg;
+        dlg.Create();
+        Layout result{ui::DialogWindow(dlg)->font(), ui::DialogWindow(dlg)->size(), {}};
+        const ui::BaseUnits units = dlg.GetBaseUnits();
+        for (const ui::ControlTemplate& control : dlg.Template().controls) {
+            const ui::PixelRect r = ui::MapDialogRect(units, control.x, control.y, control.cx, control.cy);
+            result.controls.push_back({&control, QRect(r.x, r.y, r.width, r.height)});
+        }
+        return result;
+    }();
+    return layout;
+}
+
+const char* const kColumnTitles[] = {"商品名",   "現在価格", "即落価格", "取引状態", "入札件数", "消費税",
+                                     "送料",     "クレジットカード", "開始時間", "終了時間", "出品者名"};
+const int kColumnWidths[] = {260, 60, 60, 55, 55, 50, 50, 50, 120, 120, 100};
+
+QWidget* PlainControl(const ui::ControlTemplate& control, QWidget* parent)
+{
+    using enum ui::ControlKind;
+    switch (control.kind) {
+    case DefaultPushButton:
+    case PushButton: return new QPushButton(Text(control.text), parent);
+    case GroupBox: return new QGroupBox(Text(control.text), parent);
+    case StaticText:
+    case Icon: return new QLabel(Text(control.text), parent);
+    case Edit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(control.styles & ui::kReadOnly);
+        return edit;
+    }
+    case AutoCheckBox: return new QCheckBox(Text(control.text), parent);
+    case ListView: {
+        auto* list = new QTableWidget(0, 11, parent);
+        QStringList titles;
+        for (const char* title : kColumnTitles) titles << Text(title);
+        list->setHorizontalHeaderLabels(titles);
+        for (int i = 0; i < 11; ++i) list->setColumnWidth(i, kColumnWidths[i]);
+        list->setShowGrid(true);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->verticalHeader()->hide();
+        return list;
+    }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<QDialog> PlainMainWindow()
+{
+    const Layout& layout = MainWindowLayout();
+    auto window = std::make_unique<QDialog>(nullptr, Qt::Window);
+    window->setFont(layout.font);
+    window->setWindowTitle(Text("コバント  1.00"));
+    window->resize(layout.size);
+    for (const auto& [control, place] : layout.controls) {
+        QWidget* widget = PlainControl(*control, window.get());
+        widget->setGeometry(place);
+        if (control->styles & ui::kHidden) widget->hide();
+        if (control->id >= 1021 && control->id <= 1029) widget->setEnabled(false);
+    }
+    window->setWindowIcon(QIcon(":/res/kobanto.ico"));
+    return window;
+}
+
+std::unique_ptr<QDialog> EmptyDialog()
+{
+    auto window = std::make_unique<QDialog>(nullptr, Qt::Window);
+    window->resize(MainWindowLayout().size);
+    return window;
+}
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Times the making and showing of a window; its destruction is outside the clock. The heap counter is
+// what the shown window holds.
+template <class Make, class Destroy>
+void MeasureStartUp(benchmark::State& state, Make make, Destroy destroy)
+{
+    destroy(make());  // caches of fonts, styles and icons filled before the clock starts
+    double heapBytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = HeapInUse();
+        auto window = make();
+        QApplication::processEvents();
+        heapBytes += static_cast<double>(HeapInUse()) - static_cast<double>(before);
+        state.PauseTiming();
+        destroy(std::move(window));
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["heap_bytes"] = benchmark::Counter(heapBytes, benchmark::Counter::kAvgIterations);
+}
+
+void BM_MainWindow(benchmark::State& state)
+{
+    MeasureStartUp(
+        state,
+        [] {
+            auto dlg = std::make_unique<CKobantoDlg>();
+            dlg->Create();
+            return dlg;
+        },
+        [](std::unique_ptr<CKobantoDlg> dlg) { dlg->DestroyWindow(); });
+}
+BENCHMARK(BM_MainWindow)->Unit(benchmark::kMillisecond);
+
+void BM_PlainQtWindowBaseline(benchmark::State& state)
+{
+    MeasureStartUp(
+        state,
+        [] {
+            auto window = PlainMainWindow();
+            window->show();
+            return window;
+        },
+        [](std::unique_ptr<QDialog>) {});
+}
+BENCHMARK(BM_PlainQtWindowBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_EmptyDialogFloor(benchmark::State& state)
+{
+    MeasureStartUp(
+        state,
+        [] {
+            auto window = EmptyDialog();
+            window->show();
+            return window;
+        },
+        [](std::unique_ptr<QDialog>) {});
+}
+BENCHMARK(BM_EmptyDialogFloor)->Unit(benchmark::kMillisecond);
+
+// Prints the figures of the main window as ratios to the plain Qt window after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const auto heap = run.counters.find("heap_bytes");
+            figures_[run.benchmark_name()] = {run.GetAdjustedRealTime(), heap == run.counters.end() ? 0 : heap->second.value};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto window = figures_.find("BM_MainWindow");
+        const auto plain = figures_.find("BM_PlainQtWindowBaseline");
+        if (window == figures_.end() || plain == figures_.end()) return;
+        std::printf("main window / plain Qt window: time %.2fx, heap %.2fx (targets: at most 1.5x each)\n",
+                    window->second.time / plain->second.time, window->second.heap / plain->second.heap);
+    }
+
+private:
+    struct Figures {
+        double time;
+        double heap;
+    };
+    std::map<std::string, Figures> figures_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    res::RegisterIcons();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
