@@ -1,5 +1,6 @@
 #include "client/fetch.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -16,22 +17,26 @@ constexpr std::string_view kHeaderBlock = "Accept: text/*\r\nUser-Agent: xxxx\r\
 constexpr std::size_t kReadBufferSize = 5024;
 constexpr std::size_t kLineReadLimit = 5000;  // characters per read, the terminating NUL included
 
-// One zeroed buffer serves every read of a call.
+// One buffer serves every read of a call, all zero before each read.
 class BodyReader {
 public:
     // Appends the body line by line; timedOut is asked after every read.
     template <typename TimedOut>
     void Read(http::Request& request, AnsiString& out, TimedOut timedOut) {
         for (;;) {
-            buffer_.fill('\0');
+            // A read writes its characters and a NUL and nothing else, so zeroing those bytes
+            // leaves the whole buffer zero.
+            std::fill_n(buffer_.begin(), written_, '\0');
             const std::size_t count = request.ReadLine(buffer_.data(), kLineReadLimit);
+            written_ = count + 1;
             out.append(buffer_.data(), count);
             if (timedOut() || count == 0) return;
         }
     }
 
 private:
-    std::array<char, kReadBufferSize> buffer_;
+    std::array<char, kReadBufferSize> buffer_{};
+    std::size_t written_ = 0;
 };
 
 void SendWithHeaderBlock(http::Request& request) {

@@ -1,0 +1,131 @@
+// FetchApiReply of a 64 KiB reply from a loopback server, against a plain libcurl easy fetch of the
+// same body in the same run; prints the ratios at the end. FetchPage reads the same way without the
+// watchdog thread, which shows what each attempt's thread costs.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "client/fetch.h"
+#include "platform/http/http_client.h"
+#include "tests/support/test_http_server.h"
+
+namespace {
+
+// XML-like lines, as the web service's replies come.
+std::string ReplyBody() {
+    std::string body;
+    for (int item = 0; body.size() < 64 * 1024; ++item) {
+        body += "<Item><itemName>\xE8\x85\x95\xE6\x99\x82\xE8\xA8\x88 " + std::to_string(item) +
+                "</itemName><itemPrice>12800</itemPrice><bidCount>3</bidCount></Item>\n";
+    }
+    body.resize(64 * 1024 - 1);
+    return body + "\n";
+}
+
+const std::string& Body() {
+    static const std::string body = ReplyBody();
+    return body;
+}
+
+test::TestHttpServer& Server() {
+    static const std::string response = test::Response(200, Body());
+    static test::TestHttpServer server([](test::TestHttpServer::Exchange& e) { e.Send(response); });
+    return server;
+}
+
+class NoWindow : public ui::OwnerWindow {
+public:
+    void ShowErrorMessage(const AnsiString&, const AnsiString&) override {}
+};
+
+void BM_FetchApiReply(benchmark::State& state) {
+    const std::string url = Server().Url("/rws/3.0/rest?&version=2010-09-15&hits=15");
+    NoWindow owner;
+    AnsiString text;
+    for (auto _ : state) {
+        if (FetchApiReply(url, owner, text) != 0 || text.size() != Body().size()) state.SkipWithError("fetch failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Body().size()));
+}
+
+void BM_FetchPage(benchmark::State& state) {
+    const std::string url = Server().Url("/rws/3.0/rest?&version=2010-09-15&hits=15");
+    AnsiString text;
+    for (auto _ : state) {
+        if (FetchPage(url, text) != 0 || text.size() != Body().size()) state.SkipWithError("fetch failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Body().size()));
+}
+
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+void BM_PlainCurlEasyFetch(benchmark::State& state) {
+    const std::string url = Server().Url("/rws/3.0/rest?&version=2010-09-15&hits=15");
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        CURL* easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &text);
+        // As the HTTP layer does: signal handling would cost each fetch a pass over every thread.
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        const CURLcode result = curl_easy_perform(easy);
+        curl_easy_cleanup(easy);
+        if (result != CURLE_OK || text.size() != Body().size()) state.SkipWithError("fetch failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Body().size()));
+}
+
+BENCHMARK(BM_PlainCurlEasyFetch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FetchPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
+
+// Remembers each figure (the median where runs are repeated) so that the ratios follow the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians_[name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Iteration) {
+                singles_[name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const {
+        const auto& times = medians_.empty() ? singles_ : medians_;
+        const auto plain = times.find("BM_PlainCurlEasyFetch");
+        if (plain == times.end()) return;
+        for (const char* name : {"BM_FetchApiReply", "BM_FetchPage"}) {
+            if (const auto fetch = times.find(name); fetch != times.end()) {
+                std::printf("%s / plain libcurl: %.3fx\n", name + 3, fetch->second / plain->second);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> medians_;
+    std::map<std::string, double> singles_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!http::StartUp()) return 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
