@@ -47,6 +47,10 @@ struct DropGuard {
     std::shared_ptr<Task> task;
 };
 
+// Qt's event queue synchronises through futexes that ThreadSanitizer does not see; taking this lock
+// around the post and at the start of the posted call shows it that the call was handed over.
+std::mutex postLock;
+
 bool IsFinished(Task::State state) { return state == Task::State::Ran || state == Task::State::Skipped; }
 
 }  // namespace
@@ -63,9 +67,11 @@ bool HandOff::Run(const StopSignal& stop, const std::function<void()>& call) con
 
     auto task = std::make_shared<Task>();
     auto guard = std::make_shared<DropGuard>(task);
+    std::unique_lock posting(postLock);
     QMetaObject::invokeMethod(
         application,
         [task, guard, target = target_, stop, &call] {
+            { const std::lock_guard handedOver(postLock); }
             std::unique_lock lock(task->mutex);
             if (task->state != Task::State::Pending) return;  // the poster gave up
             if (!target->open || stop.IsRaised()) {
@@ -80,6 +86,7 @@ bool HandOff::Run(const StopSignal& stop, const std::function<void()>& call) con
         },
         Qt::QueuedConnection);
     guard.reset();
+    posting.unlock();
 
     std::unique_lock lock(task->mutex);
     task->changed.wait(lock, stop.Token(), [&] { return IsFinished(task->state); });
