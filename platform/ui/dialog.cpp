@@ -49,6 +49,15 @@ Menu StandardWindowMenu(unsigned styles)
     return menu;
 }
 
+// The button that Enter presses from a control that is not a push button (DM_GETDEFID).
+int DefaultButton(const DialogTemplate& dialogTemplate)
+{
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+        if (control.kind == ControlKind::DefaultPushButton) return control.id;
+    }
+    return kIdOk;
+}
+
 QIcon WindowIcon(const Icon& big, const Icon& small)
 {
     QIcon combined;
@@ -120,8 +129,8 @@ void Dialog::BuildWindow()
         if (control.styles & kHidden) widget->hide();
         widget->installEventFilter(window);
         state.controls.push_back({&control, widget, std::nullopt});
-        if (control.kind == ControlKind::DefaultPushButton && state.defaultButton == kIdOk) state.defaultButton = control.id;
     }
+    state.defaultButton = DefaultButton(template_);
 
     state.messageMap = GetMessageMap();
     if (template_.styles & kSystemMenu) state.systemMenu = StandardWindowMenu(template_.styles);
