@@ -1,5 +1,5 @@
-// A fresh, empty working directory for one test, removed with everything in it afterwards. Tests
-// that run in parallel each see only their own files.
+// Fresh, empty directories for tests, removed with everything in them afterwards. Tests that run in
+// parallel each see only their own files.
 #pragma once
 
 #include <cstdlib>
@@ -7,27 +7,36 @@
 #include <stdexcept>
 #include <string>
 
-class TempWorkingDir {
+class TempDir {
 public:
-    TempWorkingDir() : previous_(std::filesystem::current_path())
+    TempDir()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "kobanto-test-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot create a temporary directory");
         path_ = pattern;
-        std::filesystem::current_path(path_);
     }
-    ~TempWorkingDir()
-    {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(path_);
-    }
-    TempWorkingDir(const TempWorkingDir&) = delete;
-    TempWorkingDir& operator=(const TempWorkingDir&) = delete;
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    std::filesystem::path previous_;
     std::filesystem::path path_;
+};
+
+// A fresh directory as the working directory, for as long as the object lives.
+class TempWorkingDir {
+public:
+    TempWorkingDir() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(directory_.path()); }
+    ~TempWorkingDir() { std::filesystem::current_path(previous_); }
+    TempWorkingDir(const TempWorkingDir&) = delete;
+    TempWorkingDir& operator=(const TempWorkingDir&) = delete;
+
+    const std::filesystem::path& path() const { return directory_.path(); }
+
+private:
+    std::filesystem::path previous_;
+    TempDir directory_;
 };
