@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -13,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/testing/dialog_driver.h"
+#include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/widgets.h"
 #include "tests/support/ui_doubles.h"
@@ -309,6 +313,52 @@ TEST(DialogWindow, IconsFromImageFilesAndScreenshots)
     const QImage shot("dialog.png");
     EXPECT_EQ(shot.width(), dialog.ClientRect().width);
     EXPECT_EQ(shot.height(), dialog.ClientRect().height);
+}
+
+TEST(MessageBox, AnErrorMessageIsOwnedByTheDialogAndCarriesTheErrorIcon)
+{
+    testing::MessageBoxRecorder boxes;
+    ProbeDialog dialog;
+    dialog.Create();
+    OwnerWindow& owner = dialog;
+    owner.ShowErrorMessage(Ansi("データがありません。"), Ansi("データエラー"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].owner, &dialog);
+    EXPECT_EQ(boxes.boxes[0].text, Ansi("データがありません。"));
+    EXPECT_EQ(boxes.boxes[0].caption, Ansi("データエラー"));
+    EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Error);
+}
+
+TEST(MessageBox, TheRealBoxShowsPlainTextWithOneOkModalToItsOwner)
+{
+    ProbeDialog dialog;
+    dialog.Create();
+    QMessageBox* seen = nullptr;
+    QString text, caption;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!seen) return;
+        text = seen->text();
+        caption = seen->windowTitle();
+        format = seen->textFormat();
+        icon = seen->icon();
+        buttons = seen->standardButtons();
+        parent = seen->parentWidget();
+        seen->button(QMessageBox::Ok)->click();
+    });
+    // Texts from the service may look like markup; they are shown as they are.
+    ShowMessageBox(&dialog, Ansi("<b>楽天</b> エラー"), Ansi("データエラー"), MessageIcon::Error);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(text, Utf8("<b>楽天</b> エラー"));
+    EXPECT_EQ(caption, Utf8("データエラー"));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(parent, DialogWindow(dialog));
 }
 
 }  // namespace
