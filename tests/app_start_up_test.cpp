@@ -21,7 +21,8 @@ namespace {
 namespace driver = ui::testing;
 
 constexpr const char* kCreditPage = "https://credit.example.jp/webservice";
-constexpr const char* kDownloadPage = "http://download.example.jp/kobanto/";
+// Not a web address: named by the label, yet never handed to the browser.
+constexpr const char* kDownloadPage = "ftp://download.example.jp/kobanto/";
 
 bool StartsUp() { return true; }
 bool FailsToStart() { return false; }
@@ -42,8 +43,8 @@ TEST(StartUp, SocketsFailureShowsStringOneHundredThreeAndEnds)
     EXPECT_TRUE(modal.shownTemplates.empty()) << "the main window never shows";
 }
 
-// The main window runs until 終了; the links open the pages of the settings, the download label names
-// its address, and the about box opens on top of the main window.
+// The main window runs until 終了; the labels take their pages from the settings, only a web address is
+// opened, and the about box opens on top of the main window.
 TEST(StartUp, RunsTheMainWindowWithTheSettings)
 {
     shell::ShellRecorder shell;
@@ -74,7 +75,7 @@ TEST(StartUp, RunsTheMainWindowWithTheSettings)
     EXPECT_EQ(modal.shownTemplates, (std::vector<int>{102, 100}));
     EXPECT_EQ(aboutOwner, mainWindow);
     EXPECT_EQ(downloadLabel, std::string("Download URL  ") + kDownloadPage);
-    EXPECT_EQ(shell.opened, (std::vector<AnsiString>{kCreditPage, kDownloadPage}));
+    EXPECT_EQ(shell.opened, (std::vector<AnsiString>{kCreditPage}));
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(app.RegistryKey(), Ansi("コバント アプリケーション"));
 }
