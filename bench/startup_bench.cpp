@@ -175,6 +175,8 @@ BENCHMARK(BM_EmptyDialogFloor)->Unit(benchmark::kMillisecond);
 // Prints the figures of the main window as ratios to the plain Qt window after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
@@ -190,9 +192,13 @@ public:
         ConsoleReporter::Finalize();
         const auto window = figures_.find("BM_MainWindow");
         const auto plain = figures_.find("BM_PlainQtWindowBaseline");
-        if (window == figures_.end() || plain == figures_.end()) return;
+        const auto floor = figures_.find("BM_EmptyDialogFloor");
+        if (window == figures_.end() || plain == figures_.end() || floor == figures_.end()) return;
         std::printf("main window / plain Qt window: time %.2fx, heap %.2fx (targets: at most 1.5x each)\n",
                     window->second.time / plain->second.time, window->second.heap / plain->second.heap);
+        // Most of either heap is the window's backing store, which the empty window holds as well.
+        std::printf("beyond the empty window of the same size: heap %.2fx\n",
+                    (window->second.heap - floor->second.heap) / (plain->second.heap - floor->second.heap));
     }
 
 private:
