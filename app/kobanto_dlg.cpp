@@ -1,5 +1,7 @@
 #include "app/kobanto_dlg.h"
 
+#include <cstdint>
+
 #include "app/about_dlg.h"
 #include "app/app_settings.h"
 #include "app/search_state.h"
