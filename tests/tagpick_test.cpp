@@ -48,8 +48,16 @@ TEST(TagpickExports, TheFourFunctionsAreExportedByTheirPlainNamesAndNothingOfThe
     ASSERT_NE(library, nullptr) << dlerror();
     for (const char* name : {"XtrGetXmlItemNum", "XtrGetXmlData", "XtrGetXmlfileData", "tagpick"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
-    EXPECT_EQ(dlsym(library, "_ZN8codepage11Utf8ToUtf16B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE"), nullptr);
-    EXPECT_EQ(dlsym(library, "_Z4AnsiB5cxx11St17basic_string_viewIcSt11char_traitsIcEE"), nullptr);
+    // The codec is reachable through the library's dependency, but is not part of it.
+    Dl_info own{};
+    ASSERT_NE(dladdr(dlsym(library, "XtrGetXmlData"), &own), 0);
+    for (const char* name : {"_ZN8codepage11Utf8ToUtf16B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE",
+                             "_Z4AnsiB5cxx11St17basic_string_viewIcSt11char_traitsIcEE"}) {
+        Dl_info where{};
+        if (void* symbol = dlsym(library, name); symbol && dladdr(symbol, &where)) {
+            EXPECT_NE(where.dli_fbase, own.dli_fbase) << name;
+        }
+    }
 }
 
 std::string Repeat(const std::string& piece, int times)

@@ -27,8 +27,6 @@ LibraryHandle LoadLibrary(const char* fileName)
         if (LibraryHandle library = OpenIn(program.parent_path(), fileName))
             return library;
     }
-    if (LibraryHandle library = dlopen(fileName, kOpenMode))
-        return library;
     // By its full path: the dynamic linker matches relative names against libraries already loaded.
     const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
     return error ? nullptr : OpenIn(workingDirectory, fileName);

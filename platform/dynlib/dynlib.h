@@ -5,9 +5,10 @@ namespace dynlib {
 
 using LibraryHandle = void*;
 
-// Loads a library by its bare file name, searched as Windows searches: the program's own directory
-// first, then the system's library search, then the working directory; the first that loads wins.
-// nullptr when none does.
+// Loads a library by its bare file name, searched where Windows finds a program's own libraries: the
+// program's directory first, then the working directory; the first that loads wins. The system's
+// library directories hold no program libraries and are not searched, so neither LD_LIBRARY_PATH nor
+// another binary's run path can put a different file in its place. nullptr when none loads.
 LibraryHandle LoadLibrary(const char* fileName);
 
 // The exported symbol of that name, or nullptr.
