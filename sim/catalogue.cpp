@@ -5,7 +5,7 @@
 #include <set>
 #include <string_view>
 
-#include "sim/query.h"
+#include "sim/utf8.h"
 
 namespace sim {
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "sim/eucjp.h"
+#include "sim/utf8.h"
 
 namespace sim {
 

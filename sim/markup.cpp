@@ -1,6 +1,6 @@
 #include "sim/markup.h"
 
-#include "sim/query.h"
+#include "sim/utf8.h"
 
 namespace sim {
 

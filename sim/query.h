@@ -30,13 +30,6 @@ private:
 };
 
 std::optional<std::string> PercentDecode(std::string_view text);
-bool IsValidUtf8(std::string_view text);
-// Invalid sequences and bytes that XML may not carry become U+FFFD.
-std::string ToXmlSafeUtf8(std::string_view text);
-// The code points of valid UTF-8 text.
-std::u32string DecodeUtf8(std::string_view text);
-void AppendUtf8(std::string& out, char32_t c);
-
 // A decimal integer with an optional sign; values beyond 64 bits saturate.
 std::optional<long long> ParseInteger(std::string_view text);
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "sim/utf8.h"
+
 namespace sim {
 
 namespace {
