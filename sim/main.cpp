@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         std::cout << sim::HelpText();
         return 0;
     }
-    const sim::JstSeconds start = options->start.value_or(sim::JstNow());
+    // On the whole minute, as the catalogue's end times are.
+    const sim::JstSeconds start = options->start.value_or(sim::JstNow() / 60 * 60);
     auto listings = sim::LoadCatalogue(options->catalogue.empty() ? DefaultCatalogue() : options->catalogue,
                                        start, error);
     if (!listings) {

@@ -227,7 +227,7 @@ TEST(SimStartTest, PrintsItsAddressFirstAndStopsCleanlyOnEitherSignal)
     }
 }
 
-TEST(SimStartTest, HelpListsTheControlInterfaceAndBadOptionsOrCataloguesAreRefused)
+TEST(SimStartTest, HelpBadOptionsAndBadCataloguesEndAtOnceWithTheirExitCodes)
 {
     struct Case {
         std::vector<std::string> args;
