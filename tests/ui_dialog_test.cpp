@@ -62,8 +62,8 @@ TEST(DialogFromTemplate, UsesAJapaneseFontAndPlacesEveryControlInPixels)
     const QWidget* window = DialogWindow(dialog);
     ASSERT_NE(window, nullptr);
 
-    // "MS UI Gothic" is not installed here: the Japanese fallback, at 9 points on 96 dpi.
-    EXPECT_EQ(window->font().family(), QStringLiteral("IPAGothic"));
+    // "MS UI Gothic" is not installed here: the proportional Japanese fallback, at 9 points on 96 dpi.
+    EXPECT_EQ(window->font().family(), QStringLiteral("IPAPGothic"));
     EXPECT_EQ(window->font().pixelSize(), 12);
 
     // Base units measured letter by letter: the rounded average of the 52 letters, and the height.

@@ -9,7 +9,8 @@ namespace ui::detail {
 namespace {
 
 constexpr int kStandardDpi = 96;
-constexpr const char* kJapaneseFallbacks[] = {"IPAGothic", "IPAPGothic"};
+// MS UI Gothic is proportional: its nearest stand-in comes first.
+constexpr const char* kJapaneseFallbacks[] = {"IPAPGothic", "IPAGothic"};
 
 }  // namespace
 
