@@ -14,6 +14,7 @@ namespace {
 constexpr char kSessionAgent[] = "Session1";
 // Added in add-if-new mode: the session's agent name stays the User-Agent.
 constexpr std::string_view kHeaderBlock = "Accept: text/*\r\nUser-Agent: xxxx\r\n";
+static_assert(kHeaderBlock.size() == 34);
 constexpr std::size_t kReadBufferSize = 5024;
 constexpr std::size_t kLineReadLimit = 5000;  // characters per read, the terminating NUL included
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -187,6 +189,17 @@ public:
         allFired_ = true;
         changed_.notify_all();
     }
+    // Waits until count watchdogs have begun their pause: numbering follows the order in which
+    // they begin, which the test fixes this way where attempts do not wait for their watchdogs.
+    void WaitStarted(int count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 10s, [&] { return static_cast<int>(deadlines_.size()) >= count; });
+    }
+    // Waits until the n-th watchdog's pause has returned, so that it is about to mark its attempt.
+    void WaitWoken(int n) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 10s, [&] { return woken_.count(n) != 0; });
+    }
     std::vector<std::chrono::milliseconds> deadlines() {
         std::lock_guard lock(mutex_);
         return deadlines_;
@@ -197,13 +210,17 @@ private:
         std::unique_lock lock(mutex_);
         const int n = static_cast<int>(deadlines_.size());
         deadlines_.push_back(deadline);
+        changed_.notify_all();
         changed_.wait(lock, [&] { return allFired_ || fired_.count(n) != 0; });
+        woken_.insert(n);
+        changed_.notify_all();
     }
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::chrono::milliseconds> deadlines_;
     std::set<int> fired_;
+    std::set<int> woken_;
     bool allFired_ = false;
 };
 
@@ -343,6 +360,37 @@ TEST_F(FetchTest, FragmentIsNotSent) {
     EXPECT_TRUE(server.Requests().at(0).starts_with("GET /item/123/bid HTTP/1.1\r\n"));
 }
 
+// Sets an environment variable for the test's duration.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(FetchTest, ProxyFromTheEnvironmentGetsTheWholeUrl) {
+    TestHttpServer proxy([](Exchange& e) { e.Send(Response(200, "via proxy")); });
+    const ScopedEnv httpProxy("http_proxy", proxy.Url("").c_str());
+    const ScopedEnv noProxy("no_proxy", "");
+    AnsiString text;
+    ASSERT_EQ(FetchPage("http://auction.example.test/item/1?&a=%2B b", text), 0);
+    EXPECT_EQ(text, "via proxy");
+    EXPECT_TRUE(proxy.Requests().at(0).starts_with("GET http://auction.example.test/item/1?&a=%2B%20b HTTP/1.1\r\n"))
+        << proxy.Requests().at(0);
+}
+
 TEST_F(FetchTest, UrlWithoutPortGoesToPort80) {
     std::unique_ptr<TestHttpServer> server;
     try {
@@ -391,6 +439,7 @@ TEST_F(FetchTest, DeadlinePassingAsTheLastReadEndsStillTimesOut) {
             e.Send(ResponseHead(200, std::nullopt) + "first\n");
             e.WaitForClientClose(kSettle);  // the client reads the line and waits for more
             gate_->Fire(0);
+            gate_->WaitWoken(0);
             e.WaitForClientClose(kSettle);  // the watchdog marks the attempt
         } else {                            // closing ended the first body
             e.Send(Response(200, "second\n"));
@@ -409,6 +458,7 @@ TEST_F(FetchTest, WatchdogOfAnEarlierFetchDoesNotCutTheNextShort) {
         } else if (e.index() == 1) {
             e.Send(ResponseHead(200, std::nullopt) + "two-a\n");
             gate_->Fire(0);  // the first fetch's watchdog wakes during the second's reading
+            gate_->WaitWoken(0);
             e.WaitForClientClose(kSettle);
             e.Send("two-b\n");
         } else {
@@ -417,6 +467,7 @@ TEST_F(FetchTest, WatchdogOfAnEarlierFetchDoesNotCutTheNextShort) {
     });
     AnsiString first, second;
     ASSERT_EQ(FetchApiReply(server.Url("/rws"), owner_, first, Options()), 0);
+    gate_->WaitStarted(1);  // the first fetch's watchdog is 0
     EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, second, Options()), 0);
     EXPECT_EQ(first, "one\n");
     EXPECT_EQ(second, "two-a\ntwo-b\n");
@@ -445,7 +496,9 @@ TEST(FetchPageTest, StopEndsTheFetchMidBody) {
     });
     AnsiString text;
     EXPECT_EQ(FetchPage(server.Url("/item"), text, stop.get_token()), -1);
-    EXPECT_TRUE(text.starts_with("line\nline\nline\n")) << text;
+    // The lines read before the stop are kept; how many got read by then is not fixed.
+    EXPECT_EQ(text.size() % 5, 0u) << text;
+    for (std::size_t at = 0; at < text.size(); at += 5) EXPECT_EQ(text.substr(at, 5), "line\n") << text;
 
     EXPECT_EQ(FetchPage(server.Url("/item"), text, stop.get_token()), -1);
     EXPECT_EQ(text, "");

@@ -75,7 +75,8 @@ public:
     int StatusCode() const;
 
     // Reads the body's next characters, up to and including the next LF, at most maxCount - 1 of
-    // them, into buffer, followed by a NUL; returns their count, 0 once the body is exhausted.
+    // them (maxCount of 2 or more), into buffer, followed by a NUL; returns their count, 0 once
+    // the body is exhausted.
     // Raises InternetError when the transfer has failed and nothing read is left to deliver.
     std::size_t ReadLine(char* buffer, std::size_t maxCount);
 
