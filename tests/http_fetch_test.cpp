@@ -360,6 +360,18 @@ TEST_F(FetchTest, FragmentIsNotSent) {
     EXPECT_TRUE(server.Requests().at(0).starts_with("GET /item/123/bid HTTP/1.1\r\n"));
 }
 
+TEST_F(FetchTest, EndlessHeadersFail) {
+    TestHttpServer server([](Exchange& e) {
+        e.Send("HTTP/1.1 200 OK\r\n");
+        while (e.Send("X-Padding: " + std::string(200, 'p') + "\r\n") && !e.WaitForClientClose(0ms)) {
+        }
+    });
+    AnsiString text;
+    EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, Options()), -1);
+    EXPECT_EQ(FetchPage(server.Url("/page"), text), -1);
+    EXPECT_TRUE(owner_.messages.empty());
+}
+
 // Sets an environment variable for the test's duration.
 class ScopedEnv {
 public:
