@@ -15,6 +15,7 @@ struct KeywordCase {
     AnsiString keyword;
     const char* encoded;
 };
+void PrintTo(const KeywordCase& c, std::ostream* out) { *out << c.name; }
 
 class EncodeKeywordTest : public ::testing::TestWithParam<KeywordCase> {};
 
@@ -46,6 +47,7 @@ struct SearchCase {
     SearchRequest request;
     const char* tail;  // what follows the prefix
 };
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
 
 SearchRequest Search(int sortCode) {
     SearchRequest request;
@@ -146,6 +148,7 @@ struct SettingCase {
     const char* env;  // nullptr: unset
     std::optional<std::string> expected;
 };
+void PrintTo(const SettingCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingValueTest : public ::testing::TestWithParam<SettingCase> {
 protected:
