@@ -67,6 +67,7 @@ ui::MessageMap CKobantoDlg::GetMessageMap()
         {Event::SystemCommand, ui::kAnyId, [this](ui::Message& m) { OnSysCommand(m); }},
         {Event::ControlColour, ui::kAnyId, [this](ui::Message& m) { OnCtlColor(m); }},
         {Event::SetCursor, ui::kAnyId, [this](ui::Message& m) { OnSetCursor(m); }},
+        {Event::Click, kSearch, [this](ui::Message&) { OnClickedSearch(); }},
         {Event::Click, kExit, [this](ui::Message&) { OnOK(); }},
         {Event::Click, kCreditLink, [this](ui::Message&) { OnClickedCreditLink(); }},
         {Event::Click, kDownloadLink, [this](ui::Message&) { OnClickedDownloadLink(); }},
@@ -74,6 +75,15 @@ ui::MessageMap CKobantoDlg::GetMessageMap()
         {Event::HeaderClick, 0, NoEffect},
         {Event::DoubleClick, kResultList, NoEffect},
         {Event::ItemChanged, kResultList, NoEffect},
+        {Event::Click, kPreviousPage, [this](ui::Message&) { OnClickedPreviousPage(); }},
+        {Event::Click, kNextPage, [this](ui::Message&) { OnClickedNextPage(); }},
+        {Event::Click, kSortPriceLow, [this](ui::Message&) { OnClickedSortPriceLow(); }},
+        {Event::Click, kSortPriceHigh, [this](ui::Message&) { OnClickedSortPriceHigh(); }},
+        {Event::Click, kSortLeastTimeLeft, [this](ui::Message&) { OnClickedSortLeastTimeLeft(); }},
+        {Event::Click, kSortMostTimeLeft, [this](ui::Message&) { OnClickedSortMostTimeLeft(); }},
+        {Event::Click, kSortFewBids, [this](ui::Message&) { OnClickedSortFewBids(); }},
+        {Event::Click, kSortManyBids, [this](ui::Message&) { OnClickedSortManyBids(); }},
+        {Event::Click, kSortNewArrivals, [this](ui::Message&) { OnClickedSortNewArrivals(); }},
     };
 }
 

@@ -1,6 +1,7 @@
 // The main window, template 102: the search form, the result list and the item code box.
 #pragma once
 
+#include "client/fetch.h"
 #include "platform/ui/dialog.h"
 
 class CKobantoDlg : public ui::Dialog {
@@ -12,6 +13,10 @@ public:
     // Shows SearchResults after a good reply and sets the sort and paging buttons; nothing unless
     // replyStatus is "ON".
     void FillResultList();
+
+    // For tests only: the receive deadline and the watchdog's wait of the search fetches. The
+    // program keeps the defaults.
+    void SetFetchOptions(const FetchOptions& options) { fetchOptions_ = options; }
 
 protected:
     void DoDataExchange(ui::Exchange direction) override;
@@ -26,6 +31,24 @@ private:
     void OnClickedDownloadLink();
     bool InsertResultRow(int slot);
 
+    // The search, sort and paging buttons, and the command they share.
+    void OnClickedSearch();
+    void OnClickedPreviousPage();
+    void OnClickedNextPage();
+    void OnClickedSortPriceLow();
+    void OnClickedSortPriceHigh();
+    void OnClickedSortLeastTimeLeft();
+    void OnClickedSortMostTimeLeft();
+    void OnClickedSortFewBids();
+    void OnClickedSortManyBids();
+    void OnClickedSortNewArrivals();
+    void RunSortCommand(int sortCode);
+    void RunPagingCommand(int pageStep);
+    // Reads the criteria from the window, fetches the reply and shows it; sortCode 1 to 7, pageStep
+    // 0 (first page), 1 (next) or 2 (previous).
+    void RunSearch(int sortCode, int pageStep);
+
     ui::Icon icon_;
     ui::ListView resultList_;
+    FetchOptions fetchOptions_;
 };

@@ -6,9 +6,7 @@
 #include <iconv.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <arpa/inet.h>
@@ -20,7 +18,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +26,8 @@
 #include "results/reply_reader.h"
 #include "results/result_store.h"
 #include "tests/support/recording_owner.h"
+#include "tests/support/sim_process.h"
 #include "tests/support/temp_working_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -47,58 +43,7 @@ constexpr char kNikon[] = "10000000003";        // primary layout, sealed bids, 
 constexpr char kFamicom[] = "10000000004";      // alternate layout, ended
 constexpr char kGrandSeiko[] = "10000000005";   // primary layout, no bids
 
-// ---- the simulator process ----
-
-class SimProcess {
-public:
-    explicit SimProcess(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), std::string(KOBANTO_BIN_DIR) + "/auction-sim");
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        output_ = fdopen(out[0], "r");
-        char line[256] = {};
-        if (pid_ > 0 && fgets(line, sizeof line, output_)) firstLine_ = line;
-        const std::string prefix = "listening on http://127.0.0.1:";
-        if (firstLine_.rfind(prefix, 0) == 0) port_ = std::stoi(firstLine_.substr(prefix.size()));
-    }
-    ~SimProcess()
-    {
-        if (pid_ > 0 && !stopped_) Stop(SIGTERM);
-        fclose(output_);
-    }
-
-    // Sends the signal and returns the exit status, or -1 when the process did not exit normally.
-    int Stop(int signal)
-    {
-        stopped_ = true;
-        kill(pid_, signal);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    int port() const { return port_; }
-    const std::string& firstLine() const { return firstLine_; }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    pid_t pid_ = -1;
-    FILE* output_ = nullptr;
-    std::string firstLine_;
-    int port_ = 0;
-    bool stopped_ = false;
-};
+using test::SimProcess;
 
 struct Reply {
     int status = 0;  // 0: no complete reply

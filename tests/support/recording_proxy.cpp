@@ -1,0 +1,114 @@
+#include "tests/support/recording_proxy.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int ConnectLoopback(std::uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+std::string RequestTarget(const std::string& head)
+{
+    const std::size_t start = head.find(' ') + 1;
+    return head.substr(start, head.find(' ', start) - start);
+}
+
+// The server's end of the reply is then the end of the connection.
+std::string WithConnectionClose(std::string head)
+{
+    if (const std::size_t end = head.find("\r\n\r\n"); end != std::string::npos) head.insert(end + 2, "Connection: close\r\n");
+    return head;
+}
+
+}  // namespace
+
+RecordingProxy::RecordingProxy(std::uint16_t serverPort)
+    : serverPort_(serverPort), server_([this](TestHttpServer::Exchange& e) { Relay(e); })
+{
+}
+
+std::vector<RecordingProxy::Exchange> RecordingProxy::Exchanges() const
+{
+    std::lock_guard lock(mutex_);
+    return exchanges_;
+}
+
+std::vector<std::string> RecordingProxy::Targets() const
+{
+    std::vector<std::string> targets;
+    for (const Exchange& exchange : Exchanges()) targets.push_back(exchange.target);
+    return targets;
+}
+
+void RecordingProxy::Clear()
+{
+    std::lock_guard lock(mutex_);
+    exchanges_.clear();
+}
+
+void RecordingProxy::Record(std::size_t index, std::string_view bytes)
+{
+    std::lock_guard lock(mutex_);
+    if (index < exchanges_.size()) exchanges_[index].reply += bytes;
+}
+
+void RecordingProxy::Relay(TestHttpServer::Exchange& exchange)
+{
+    std::size_t index;
+    {
+        std::lock_guard lock(mutex_);
+        index = exchanges_.size();
+        exchanges_.push_back({RequestTarget(exchange.request()), {}});
+    }
+    const int fd = ConnectLoopback(serverPort_);
+    if (fd < 0) return;
+    if (SendAll(fd, WithConnectionClose(exchange.request()))) {
+        char buffer[16384];
+        for (;;) {
+            pollfd server{fd, POLLIN, 0};
+            if (poll(&server, 1, 5) == 0) {
+                if (exchange.WaitForClientClose(0ms)) break;
+                continue;
+            }
+            const ssize_t received = recv(fd, buffer, sizeof buffer, 0);
+            if (received <= 0) break;
+            // Recorded before the client can have it: whoever sees the reply sees the record.
+            Record(index, {buffer, static_cast<std::size_t>(received)});
+            if (!exchange.Send({buffer, static_cast<std::size_t>(received)})) break;
+        }
+    }
+    close(fd);
+}
+
+}  // namespace test

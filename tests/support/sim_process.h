@@ -1,0 +1,36 @@
+// auction-sim as a child process, for the tests and benchmarks that meet it over HTTP: started from
+// beside the running program with the given options, its first line (the address it listens on)
+// read, stopped with a signal. It also ends when the process that started it ends, however it ends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace test {
+
+class SimProcess {
+public:
+    explicit SimProcess(std::vector<std::string> args);
+    ~SimProcess();
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    // Sends the signal and returns the exit status, or -1 when the process did not exit normally.
+    int Stop(int signal);
+
+    int port() const { return port_; }  // 0 when it printed no address
+    const std::string& firstLine() const { return firstLine_; }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* output_ = nullptr;
+    std::string firstLine_;
+    int port_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace test
