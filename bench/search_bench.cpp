@@ -1,0 +1,186 @@
+// A search command from the click on 検索 to the filled list, against auction-sim on loopback,
+// beside the bare fetch of the same URL in the same run: a plain libcurl easy fetch, and the
+// program's own FetchApiReply. A mouse click up to the painted list is measured too, for what the
+// user waits for. Prints the ratios to the plain fetch at the end.
+#include <QAbstractButton>
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/kobanto_dlg.h"
+#include "app/search_state.h"
+#include "client/fetch.h"
+#include "client/request_url.h"
+#include "client/settings.h"
+#include "platform/http/http_client.h"
+#include "platform/ui/testing/dialog_driver.h"
+#include "platform/ui/widgets.h"
+#include "res/images.h"
+#include "res/resource.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_working_dir.h"
+
+namespace {
+
+using namespace res::main_dialog;
+
+// 32 listings of the bundled catalogue: a full first page of 15.
+constexpr char kLotKeyword[] = "まとめ";
+constexpr int kRows = 15;
+
+// The URL the search button sends.
+const std::string& SearchUrl()
+{
+    static const std::string url = [] {
+        SearchRequest request;
+        request.encodedKeyword = EncodeKeyword(Ansi(kLotKeyword));
+        request.sortCode = 4;
+        return ComposeSearchUrl(request);
+    }();
+    return url;
+}
+
+// The button's click to the filled list, without the paints that a mouse press starts on its own.
+void BM_SearchCommand(benchmark::State& state)
+{
+    CKobantoDlg dlg;
+    dlg.Create();
+    dlg.SetControlText(kKeyword, Ansi(kLotKeyword));
+    ui::ListView list = dlg.List(kResultList);
+    auto* search = qobject_cast<QAbstractButton*>(ui::ControlWidget(dlg, kSearch));
+    for (auto _ : state) {
+        search->click();
+        if (resultsReady != 1 || list.ItemCount() != kRows) state.SkipWithError("the search did not fill the list");
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// As the user sees it: a mouse click, then the events that follow it up to the painted list.
+void BM_SearchCommandPainted(benchmark::State& state)
+{
+    CKobantoDlg dlg;
+    dlg.Create();
+    dlg.SetControlText(kKeyword, Ansi(kLotKeyword));
+    ui::ListView list = dlg.List(kResultList);
+    for (auto _ : state) {
+        ui::testing::ClickControl(dlg, kSearch);
+        QApplication::processEvents();
+        if (resultsReady != 1 || list.ItemCount() != kRows) state.SkipWithError("the search did not fill the list");
+    }
+}
+
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* out)
+{
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+void BM_PlainCurlFetch(benchmark::State& state)
+{
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        CURL* easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, SearchUrl().c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &text);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        const CURLcode result = curl_easy_perform(easy);
+        curl_easy_cleanup(easy);
+        if (result != CURLE_OK || text.find("<Status>Success</Status>") == std::string::npos)
+            state.SkipWithError("fetch failed");
+    }
+}
+
+class NoWindow : public ui::OwnerWindow {
+public:
+    void ShowErrorMessage(const AnsiString&, const AnsiString&) override {}
+};
+
+void BM_FetchApiReply(benchmark::State& state)
+{
+    NoWindow owner;
+    AnsiString text;
+    for (auto _ : state) {
+        if (FetchApiReply(SearchUrl(), owner, text) != 0 || text.find("<Status>Success</Status>") == AnsiString::npos)
+            state.SkipWithError("fetch failed");
+    }
+}
+
+BENCHMARK(BM_PlainCurlFetch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchCommandPainted)->Unit(benchmark::kMicrosecond);
+
+// Remembers each figure (the median where runs are repeated) so that the ratios follow the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians_[name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Iteration) {
+                singles_[name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const
+    {
+        const auto& times = medians_.empty() ? singles_ : medians_;
+        const auto plain = times.find("BM_PlainCurlFetch");
+        if (plain == times.end()) return;
+        if (const auto fetch = times.find("BM_FetchApiReply"); fetch != times.end())
+            std::printf("FetchApiReply / plain libcurl fetch: %.3fx\n", fetch->second / plain->second);
+        for (const char* name : {"BM_SearchCommand", "BM_SearchCommandPainted"}) {
+            if (const auto command = times.find(name); command != times.end())
+                std::printf("%s / plain libcurl fetch: %.3fx (target: at most 1.2x)\n", name + 3,
+                            command->second / plain->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> medians_;
+    std::map<std::string, double> singles_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    res::RegisterIcons();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!http::StartUp()) return 1;
+
+    test::SimProcess simulator({"--port", "0", "--speed", "0", "--start", "2010-09-15 12:00:00", "--no-bidders"});
+    if (simulator.port() == 0) {
+        std::fprintf(stderr, "search_bench: auction-sim did not start\n");
+        return 1;
+    }
+    std::string apiHost = "--api-host=127.0.0.1:" + std::to_string(simulator.port());
+    char program[] = "kobanto";
+    char* settings[] = {program, apiHost.data()};
+    InitClientSettings(2, settings);
+    const TempWorkingDir workingDir;  // the reply file's
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
