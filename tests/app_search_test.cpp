@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <condition_variable>
 #include <filesystem>
@@ -417,6 +418,9 @@ const PageEndCase kPageEndCases[] = {
     {"NextToTheLastPageDisablesItBeforeTheFetch", 1, 2, 3, true, kNextPage, "&page=3", false, false, {kLineDown}},
     {"PreviousToTheFirstPageDisablesItBeforeTheFetch", 2, 2, 3, true, kPreviousPage, "&page=1", false, true, {kLineDown}},
     {"NewSearchDisablesPreviousBeforeTheFetch", 2, 2, 3, true, kSearch, "", false, true, {kLineDown}},
+    // The counters come from a reply and may sit at the ends of their range.
+    {"NextAfterTheLargestPage", 1, INT_MAX, INT_MAX, false, kNextPage, std::nullopt, false, false, {}},
+    {"PreviousBeforeTheSmallestPage", 2, INT_MIN, 3, false, kPreviousPage, std::nullopt, false, true, {}},
 };
 
 class PageEndTest : public SearchCommandTest, public ::testing::WithParamInterface<PageEndCase> {};
