@@ -1,6 +1,6 @@
 // FetchApiReply of a 64 KiB reply from a loopback server, against a plain libcurl easy fetch of the
 // same body in the same run; prints the ratios at the end. FetchPage reads the same way without the
-// watchdog thread, which shows what each attempt's thread costs.
+// watchdog, which shows what each attempt's watchdog costs.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 

@@ -1,9 +1,11 @@
-// The receive watchdog of one API fetch attempt: a short-lived thread that sleeps through the
-// attempt's deadline and then marks the attempt timed out, if it is still reading.
+// The receive watchdog of one API fetch attempt: it waits out the attempt's deadline and then marks
+// the attempt timed out, if it is still reading. Watchdogs run on reusable threads, as starting a
+// thread per attempt would cost more than a quick loopback reply.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -20,6 +22,7 @@ public:
     bool IsSet() const { return state_.load() == State::timedOut; }
     // The attempt leaves its read loop; true when it had timed out by then.
     bool End() { return state_.exchange(State::ended) == State::timedOut; }
+    bool Ended() const { return state_.load() == State::ended; }
 
 private:
     enum class State { reading, timedOut, ended };
@@ -29,9 +32,17 @@ private:
 // How the watchdog waits out the deadline; empty: the real clock.
 using Pause = std::function<void(std::chrono::milliseconds)>;
 
-// The body of the watchdog thread.
-void ReceiveWatchdog(std::shared_ptr<TimeoutMark> mark, std::chrono::milliseconds deadline, const Pause& pause);
+// The body of one watchdog: waits until deadline has passed since started (an injected pause is
+// handed the deadline instead), then marks the attempt.
+void ReceiveWatchdog(std::shared_ptr<TimeoutMark> mark, std::chrono::milliseconds deadline, const Pause& pause,
+                     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
 
-// Starts a detached watchdog thread; the fetch never waits for it. When no thread can be started
-// the attempt reads without a deadline.
+// Hands the watchdog to a watchdog thread that is free by its deadline, or to a new one when none
+// is; the fetch never waits for it. When no thread can be started the attempt reads without a
+// deadline.
 void StartReceiveWatchdog(std::shared_ptr<TimeoutMark> mark, std::chrono::milliseconds deadline, Pause pause);
+
+// How many watchdog threads have been started. A thread still waiting out one deadline takes the
+// next watchdog once the attempt it holds for later has ended, so this follows the attempts
+// reading at one time, not their number.
+std::size_t ReceiveWatchdogThreads();

@@ -242,6 +242,8 @@ protected:
     ~FetchTest() override { gate_->FireAll(); }
 
     FetchOptions Options() { return {kReceiveDeadline, gate_->AsPause(gate_)}; }
+    // No pause: the watchdogs wait on the real clock, for the given deadline only.
+    static FetchOptions RealClock(std::chrono::milliseconds deadline) { return {deadline, {}}; }
 
     std::shared_ptr<WatchdogGate> gate_ = std::make_shared<WatchdogGate>();
     RecordingOwner owner_;
@@ -484,6 +486,81 @@ TEST_F(FetchTest, WatchdogOfAnEarlierFetchDoesNotCutTheNextShort) {
     EXPECT_EQ(first, "one\n");
     EXPECT_EQ(second, "two-a\ntwo-b\n");
     EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(FetchTest, WatchdogStillWaitingDoesNotHoldUpTheNextFetch) {
+    // The first fetch's watchdog waits on, in an injected pause or for a deadline far off but
+    // before the second's; the second's pause must begin at once all the same.
+    for (const bool firstPauses : {true, false}) {
+        SCOPED_TRACE(firstPauses ? "first in a pause" : "first on the real clock");
+        const auto gate = std::make_shared<WatchdogGate>();
+        const int secondWatchdog = firstPauses ? 1 : 0;
+        TestHttpServer server([&](Exchange& e) {
+            if (e.index() == 0) {
+                e.Send(Response(200, "one\n"));
+            } else if (e.index() == 1) {
+                e.Send(ResponseHead(200, std::nullopt) + "slow\n");
+                gate->Fire(secondWatchdog);
+                gate->WaitWoken(secondWatchdog);
+                e.WaitForClientClose(kSettle);  // the watchdog marks the attempt
+                e.Send("late\n");
+            } else {
+                e.Send(Response(200, "retried\n"));
+            }
+        });
+        const FetchOptions paused{24h, gate->AsPause(gate)};
+        AnsiString first, second;
+        ASSERT_EQ(FetchApiReply(server.Url("/rws"), owner_, first, firstPauses ? paused : RealClock(1h)), 0);
+        gate->WaitStarted(firstPauses ? 1 : 0);
+        EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, second, paused), 0);
+        EXPECT_EQ(second, "retried\n") << "the second fetch's watchdog waited for the first's thread";
+        EXPECT_EQ(server.Requests().size(), 3u);
+        gate->FireAll();
+    }
+}
+
+TEST_F(FetchTest, WatchdogOfAQuickAttemptFreesItsThreadForTheNext) {
+    TestHttpServer server([](Exchange& e) {
+        e.Send(ResponseHead(200, std::nullopt) + "<a>\n");
+        e.WaitForClientClose(kSettle);  // a reused thread that marked this attempt would cut it here
+        e.Send("</a>\n");
+    });
+    const FetchOptions realClock = RealClock(24h);
+    AnsiString text;
+    ASSERT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, realClock), 0);
+    const std::size_t threads = ReceiveWatchdogThreads();
+    for (int fetch = 1; fetch < 4; ++fetch) {
+        EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, realClock), 0);
+        EXPECT_EQ(text, "<a>\n</a>\n");
+    }
+    EXPECT_EQ(ReceiveWatchdogThreads(), threads) << "each fetch started a thread of its own";
+    EXPECT_EQ(server.Requests().size(), 4u);
+    EXPECT_TRUE(owner_.messages.empty());
+}
+
+TEST_F(FetchTest, RealClockDeadlineMarksSlowAttemptsBehindEndedWatchdogs) {
+    // The slow body ends after some seconds: a deadline that never fires shows as a fetch that succeeds.
+    TestHttpServer server([](Exchange& e) {
+        if (e.request().starts_with("GET /quick ")) {
+            e.Send(Response(200, "quick\n"));
+            return;
+        }
+        e.Send(ResponseHead(200, std::nullopt) + "slow\n");
+        for (int line = 0; line < 5000 && e.Send("more\n") && !e.WaitForClientClose(1ms); ++line) {
+        }
+    });
+    const std::size_t threadsBefore = ReceiveWatchdogThreads();
+    AnsiString text;
+    // Their watchdogs wait on after the fetches: the first past the slow fetch's deadlines, the
+    // second short of them.
+    ASSERT_EQ(FetchApiReply(server.Url("/quick"), owner_, text, RealClock(24h)), 0);
+    ASSERT_EQ(FetchApiReply(server.Url("/quick"), owner_, text, RealClock(50ms)), 0);
+    EXPECT_EQ(FetchApiReply(server.Url("/slow"), owner_, text, RealClock(50ms)), -2);
+    std::size_t slowRequests = 0;
+    for (const std::string& head : server.Requests()) slowRequests += head.starts_with("GET /slow ");
+    EXPECT_EQ(slowRequests, 5u);
+    EXPECT_EQ(owner_.messages.size(), 1u);
+    EXPECT_LE(ReceiveWatchdogThreads(), threadsBefore + 2) << "a timed-out attempt kept its thread from the next";
 }
 
 TEST(TimeoutMarkTest, WatchdogChangesNothingOnceItsAttemptHasEnded) {
