@@ -799,6 +799,7 @@ const TypedCase kTypedCases[] = {
      {kClientError}},
     {"TenThousandCharacterPrice", kBook, "1" + std::string(9999, '0'),
      SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=1" + std::string(9999, '0')), {kOtherStatus}},
+    {"HashInThePrice", kBook, "100#", SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100%23"), {kClientError}},
     {"PriceCarryingAParameter", kBook, "100&closedFlag=1",
      SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100&closedFlag=1"), {}},
 };

@@ -41,6 +41,8 @@ struct SplitCase {
     const char* object;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.url; }
+
 class SplitUrlTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitUrlTest, SplitsHostPortAndObject) {
@@ -67,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"http://example.test:/x", "example.test", 80, "/x"},
                       SplitCase{"http://user:pw@example.test:82/x", "example.test", 82, "/x"},
                       SplitCase{"http://[::1]:83/x", "[::1]", 83, "/x"},
-                      SplitCase{"http://example.test/item/1/bid#bidlist", "example.test", 80, "/item/1/bid"},
+                      SplitCase{"http://example.test/item/1/bid#bidlist", "example.test", 80, "/item/1/bid#bidlist"},
+        SplitCase{"http://example.test#top", "example.test", 80, "/#top"},
                       SplitCase{"http://example.test/a/./b/../c?x=a://b", "example.test", 80, "/a/./b/../c?x=a://b"},
                       SplitCase{"example.test/x", nullptr, 0, nullptr},
                       SplitCase{"1http://example.test/x", nullptr, 0, nullptr},
@@ -85,6 +88,7 @@ TEST(EncodeRequestTargetTest, EncodesOnlyWhatMayNotStandRaw) {
         {"/x?c=1\r\nX-Injected: 1", "/x?c=1%0D%0AX-Injected:%201"},
         {std::string("\x01\x1f\x7f\x80\xff", 5) + std::string(1, '\0'), "%01%1F%7F%80%FF%00"},
         {"/\x81\x40", "/%81@"},
+        {"/rws?&minItemPrice=100#&closedFlag=1", "/rws?&minItemPrice=100%23&closedFlag=1"},
     };
     for (const auto& [object, wire] : cases) EXPECT_EQ(http::EncodeRequestTarget(object), wire) << object;
 }
@@ -256,6 +260,8 @@ struct ReplyCase {
     std::string text;
 };
 
+void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.name; }
+
 class FetchReplyTest : public FetchTest, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(FetchReplyTest, BothFetchesGiveResultAndText) {
@@ -354,12 +360,13 @@ TEST_F(FetchTest, TypedItemCodeReachesTheServerEncoded) {
     EXPECT_EQ(head.find("\nX-Injected"), std::string::npos) << head;
 }
 
-TEST_F(FetchTest, FragmentIsNotSent) {
+// A "#" is data of the composed URL, never a fragment that would cut the request short.
+TEST_F(FetchTest, HashGoesOutEncoded) {
     TestHttpServer server([](Exchange& e) { e.Send(Response(200, "bids")); });
     AnsiString text;
     ASSERT_EQ(FetchPage(server.Url("/item/123/bid#bidlist"), text), 0);
     EXPECT_EQ(text, "bids");
-    EXPECT_TRUE(server.Requests().at(0).starts_with("GET /item/123/bid HTTP/1.1\r\n"));
+    EXPECT_TRUE(server.Requests().at(0).starts_with("GET /item/123/bid%23bidlist HTTP/1.1\r\n"));
 }
 
 TEST_F(FetchTest, EndlessHeadersFail) {

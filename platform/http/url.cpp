@@ -34,10 +34,9 @@ int ParsePort(std::string_view text) {
 Target SplitUrl(std::string_view url) {
     const std::size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos || !IsScheme(url.substr(0, schemeEnd))) return {};
-    std::string_view rest = url.substr(schemeEnd + 3);
-    rest = rest.substr(0, rest.find('#'));
+    const std::string_view rest = url.substr(schemeEnd + 3);
 
-    const std::size_t authorityEnd = rest.find_first_of("/?");
+    const std::size_t authorityEnd = rest.find_first_of("/?#");
     std::string_view authority = rest.substr(0, authorityEnd);
     std::string_view object = authorityEnd == std::string_view::npos ? "" : rest.substr(authorityEnd);
     // The connection carries no user name or password.
@@ -70,7 +69,7 @@ std::string EncodeRequestTarget(std::string_view object) {
     encoded.reserve(object.size());
     for (const char c : object) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F) {
+        if (byte <= 0x20 || byte >= 0x7F || c == '#') {
             encoded += '%';
             encoded += kHex[byte >> 4];
             encoded += kHex[byte & 0x0F];

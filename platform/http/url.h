@@ -17,14 +17,15 @@ struct Target {
     bool valid() const { return port != 0; }
 };
 
-// "scheme://[userinfo@]host[:port][/path][?query][#fragment]". The scheme is not looked at (the
-// request is always plain HTTP) and the fragment is never sent: it belongs to the client, and "#"
-// may not stand in a request target.
+// "scheme://[userinfo@]host[:port][/path][?query]". The scheme is not looked at (the request is
+// always plain HTTP). A "#" is no fragment mark here: the composed URLs carry typed text (prices,
+// item codes) in which a "#" is data, so everything after the host is the object.
 Target SplitUrl(std::string_view url);
 
 // The object as it goes on the wire: every byte that may not stand raw in a request target
-// (space, control bytes, bytes of 0x80 and above) becomes %XX, so that no text can add a header
-// or split the request. Everything else, "%" included, is kept, since the object arrives encoded.
+// (space, "#", control bytes, bytes of 0x80 and above) becomes %XX, so that no text can add a
+// header, split the request or cut it short. Everything else, "%" included, is kept, since the
+// object arrives encoded.
 std::string EncodeRequestTarget(std::string_view object);
 
 }  // namespace http
