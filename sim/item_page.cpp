@@ -140,9 +140,13 @@ std::string TimeLeftText(JstSeconds remaining) {
 }
 
 std::string PriceText(Yen price) {
-    std::string digits = std::to_string(price);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-    return digits + "円";
+    const std::string digits = std::to_string(price);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped + "円";
 }
 
 std::string ItemPage(const ListingAt& item) {
