@@ -4,10 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "client/fetch.h"
 #include "platform/http/http_client.h"
 #include "tests/support/test_http_server.h"
@@ -87,35 +86,6 @@ BENCHMARK(BM_PlainCurlEasyFetch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FetchPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
 
-// Remembers each figure (the median where runs are repeated) so that the ratios follow the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[name] = run.GetAdjustedRealTime();
-            } else if (run.run_type == Run::RT_Iteration) {
-                singles_[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        const auto& times = medians_.empty() ? singles_ : medians_;
-        const auto plain = times.find("BM_PlainCurlEasyFetch");
-        if (plain == times.end()) return;
-        for (const char* name : {"BM_FetchApiReply", "BM_FetchPage"}) {
-            if (const auto fetch = times.find(name); fetch != times.end()) {
-                std::printf("%s / plain libcurl: %.3fx\n", name + 3, fetch->second / plain->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> singles_;
-};
 
 }  // namespace
 
@@ -125,7 +95,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintRatio("BM_FetchApiReply", "BM_PlainCurlEasyFetch", " (target: at most 1.1x)");
+    reporter.PrintRatio("BM_FetchPage", "BM_PlainCurlEasyFetch");
     benchmark::Shutdown();
     return 0;
 }

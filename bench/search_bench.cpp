@@ -10,12 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/kobanto_dlg.h"
 #include "app/search_state.h"
+#include "bench/ratio_reporter.h"
 #include "client/fetch.h"
 #include "client/request_url.h"
 #include "client/settings.h"
@@ -121,40 +121,6 @@ BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchCommandPainted)->Unit(benchmark::kMicrosecond);
 
-// Remembers each figure (the median where runs are repeated) so that the ratios follow the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[name] = run.GetAdjustedRealTime();
-            } else if (run.run_type == Run::RT_Iteration) {
-                singles_[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        const auto& times = medians_.empty() ? singles_ : medians_;
-        const auto plain = times.find("BM_PlainCurlFetch");
-        if (plain == times.end()) return;
-        if (const auto fetch = times.find("BM_FetchApiReply"); fetch != times.end())
-            std::printf("FetchApiReply / plain libcurl fetch: %.3fx\n", fetch->second / plain->second);
-        for (const char* name : {"BM_SearchCommand", "BM_SearchCommandPainted"}) {
-            if (const auto command = times.find(name); command != times.end())
-                std::printf("%s / plain libcurl fetch: %.3fx (target: at most 1.2x)\n", name + 3,
-                            command->second / plain->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> singles_;
-};
 
 }  // namespace
 
@@ -180,7 +146,9 @@ int main(int argc, char** argv)
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintRatio("BM_FetchApiReply", "BM_PlainCurlFetch");
+    reporter.PrintRatio("BM_SearchCommand", "BM_PlainCurlFetch", " (target: at most 1.2x)");
+    reporter.PrintRatio("BM_SearchCommandPainted", "BM_PlainCurlFetch");
     benchmark::Shutdown();
     return 0;
 }
