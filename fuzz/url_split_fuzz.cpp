@@ -13,11 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (target.valid()) {
         if (target.host.empty() || target.port < 1 || target.port > 65535) std::abort();
         if (target.object.empty() || target.object[0] != '/') std::abort();
-        if (target.object.find('#') != std::string_view::npos) std::abort();
     }
     for (const char c : http::EncodeRequestTarget(url)) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F) std::abort();
+        if (byte <= 0x20 || byte >= 0x7F || c == '#') std::abort();
     }
     return 0;
 }
