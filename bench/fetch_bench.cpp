@@ -86,7 +86,6 @@ BENCHMARK(BM_PlainCurlEasyFetch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FetchPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

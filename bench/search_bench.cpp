@@ -121,7 +121,6 @@ BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchCommandPainted)->Unit(benchmark::kMicrosecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv)
