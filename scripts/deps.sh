@@ -1,5 +1,5 @@
 # Debian packages the project needs, and the one function that installs the missing ones.
-# Sourced by the other scripts: kobanto_install_deps [build|run|fuzz ...]
+# Sourced by the other scripts: kobanto_install_deps [build|run|fuzz|format ...]
 
 # Why each package is needed is listed in README.md.
 KOBANTO_BUILD_PACKAGES=(
@@ -11,14 +11,16 @@ KOBANTO_BUILD_PACKAGES=(
 )
 KOBANTO_RUN_PACKAGES=(xvfb xauth)
 KOBANTO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+KOBANTO_FORMAT_PACKAGES=(clang-format)
 
 kobanto_install_deps() {
-  local wanted=("${KOBANTO_BUILD_PACKAGES[@]}") group missing=() pkg
+  local wanted=() group missing=() pkg
   for group in "$@"; do
     case "$group" in
-      build) ;;
+      build) wanted+=("${KOBANTO_BUILD_PACKAGES[@]}") ;;
       run) wanted+=("${KOBANTO_RUN_PACKAGES[@]}") ;;
       fuzz) wanted+=("${KOBANTO_FUZZ_PACKAGES[@]}") ;;
+      format) wanted+=("${KOBANTO_FORMAT_PACKAGES[@]}") ;;
       *) echo "kobanto_install_deps: unknown group $group" >&2; return 2 ;;
     esac
   done
