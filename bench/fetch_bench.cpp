@@ -14,7 +14,8 @@
 namespace {
 
 // XML-like lines, as the web service's replies come.
-std::string ReplyBody() {
+std::string ReplyBody()
+{
     std::string body;
     for (int item = 0; body.size() < 64 * 1024; ++item) {
         body += "<Item><itemName>\xE8\x85\x95\xE6\x99\x82\xE8\xA8\x88 " + std::to_string(item) +
@@ -24,12 +25,14 @@ std::string ReplyBody() {
     return body + "\n";
 }
 
-const std::string& Body() {
+const std::string& Body()
+{
     static const std::string body = ReplyBody();
     return body;
 }
 
-test::TestHttpServer& Server() {
+test::TestHttpServer& Server()
+{
     static const std::string response = test::Response(200, Body());
     static test::TestHttpServer server([](test::TestHttpServer::Exchange& e) { e.Send(response); });
     return server;
@@ -40,7 +43,8 @@ public:
     void ShowErrorMessage(const AnsiString&, const AnsiString&) override {}
 };
 
-void BM_FetchApiReply(benchmark::State& state) {
+void BM_FetchApiReply(benchmark::State& state)
+{
     const std::string url = Server().Url("/rws/3.0/rest?&version=2010-09-15&hits=15");
     NoWindow owner;
     AnsiString text;
@@ -50,7 +54,8 @@ void BM_FetchApiReply(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Body().size()));
 }
 
-void BM_FetchPage(benchmark::State& state) {
+void BM_FetchPage(benchmark::State& state)
+{
     const std::string url = Server().Url("/rws/3.0/rest?&version=2010-09-15&hits=15");
     AnsiString text;
     for (auto _ : state) {
@@ -59,12 +64,14 @@ void BM_FetchPage(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Body().size()));
 }
 
-std::size_t Append(char* data, std::size_t size, std::size_t count, void* out) {
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* out)
+{
     static_cast<std::string*>(out)->append(data, size * count);
     return size * count;
 }
 
-void BM_PlainCurlEasyFetch(benchmark::State& state) {
+void BM_PlainCurlEasyFetch(benchmark::State& state)
+{
     const std::string url = Server().Url("/rws/3.0/rest?&version=2010-09-15&hits=15");
     std::string text;
     for (auto _ : state) {
@@ -88,7 +95,8 @@ BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (!http::StartUp()) return 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

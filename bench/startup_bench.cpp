@@ -53,8 +53,8 @@ const Layout& MainWindowLayout()
     return layout;
 }
 
-const char* const kColumnTitles[] = {"商品名",   "現在価格", "即落価格", "取引状態", "入札件数", "消費税",
-                                     "送料",     "クレジットカード", "開始時間", "終了時間", "出品者名"};
+const char* const kColumnTitles[] = {"商品名", "現在価格",         "即落価格", "取引状態", "入札件数", "消費税",
+                                     "送料",   "クレジットカード", "開始時間", "終了時間", "出品者名"};
 const int kColumnWidths[] = {260, 60, 60, 55, 55, 50, 50, 50, 120, 120, 100};
 
 QWidget* PlainControl(const ui::ControlTemplate& control, QWidget* parent)
@@ -182,7 +182,8 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
             const auto heap = run.counters.find("heap_bytes");
-            figures_[run.benchmark_name()] = {run.GetAdjustedRealTime(), heap == run.counters.end() ? 0 : heap->second.value};
+            figures_[run.benchmark_name()] = {run.GetAdjustedRealTime(),
+                                              heap == run.counters.end() ? 0 : heap->second.value};
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -23,7 +23,8 @@ class BodyReader {
 public:
     // Appends the body line by line; timedOut is asked after every read.
     template <typename TimedOut>
-    void Read(http::Request& request, AnsiString& out, TimedOut timedOut) {
+    void Read(http::Request& request, AnsiString& out, TimedOut timedOut)
+    {
         for (;;) {
             // A read writes its characters and a NUL and nothing else, so zeroing those bytes
             // leaves the whole buffer zero.
@@ -40,7 +41,8 @@ private:
     std::size_t written_ = 0;
 };
 
-void SendWithHeaderBlock(http::Request& request) {
+void SendWithHeaderBlock(http::Request& request)
+{
     request.AddHeadersIfNew(kHeaderBlock);
     request.Send();
 }
@@ -49,7 +51,8 @@ enum class AttemptEnd { complete, timedOut };
 
 // One attempt; its request and connection are closed when it returns or raises.
 AttemptEnd RunAttempt(http::Session& session, const http::Target& target, BodyReader& reader, AnsiString& out,
-                      const FetchOptions& options) {
+                      const FetchOptions& options)
+{
     http::Connection connection(session, target);
     http::Request request(connection, target.object);
     SendWithHeaderBlock(request);
@@ -64,7 +67,8 @@ AttemptEnd RunAttempt(http::Session& session, const http::Target& target, BodyRe
 
 }  // namespace
 
-int FetchApiReply(const AnsiString& url, ui::OwnerWindow& owner, AnsiString& out, const FetchOptions& options) {
+int FetchApiReply(const AnsiString& url, ui::OwnerWindow& owner, AnsiString& out, const FetchOptions& options)
+{
     http::Session session(kSessionAgent);
     const http::Target target = http::SplitUrl(url);
     out.clear();
@@ -84,7 +88,8 @@ int FetchApiReply(const AnsiString& url, ui::OwnerWindow& owner, AnsiString& out
     }
 }
 
-int FetchPage(const AnsiString& url, AnsiString& out, std::stop_token stop) {
+int FetchPage(const AnsiString& url, AnsiString& out, std::stop_token stop)
+{
     http::Session session(kSessionAgent, {.stop = std::move(stop)});
     const http::Target target = http::SplitUrl(url);
     out.clear();

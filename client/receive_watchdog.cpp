@@ -8,13 +8,15 @@
 #include <utility>
 #include <vector>
 
-void TimeoutMark::Set() {
+void TimeoutMark::Set()
+{
     State expected = State::reading;
     state_.compare_exchange_strong(expected, State::timedOut);
 }
 
 void ReceiveWatchdog(std::shared_ptr<TimeoutMark> mark, std::chrono::milliseconds deadline, const Pause& pause,
-                     std::chrono::steady_clock::time_point started) {
+                     std::chrono::steady_clock::time_point started)
+{
     if (pause) {
         pause(deadline);
     } else {
@@ -46,7 +48,8 @@ struct WatchdogThread {
     // much as a new thread. A watchdog due no earlier waits behind it instead, as the thread is
     // free by then (an injected pause neither ends at its deadline nor waits), and one handed over
     // earlier but moot gives way.
-    bool CanTake(const WatchdogJob& job) const {
+    bool CanTake(const WatchdogJob& job) const
+    {
         if (next && !next->moot()) return false;
         return !running || (!job.pause && !running->pause && running->due() <= job.due());
     }
@@ -54,7 +57,8 @@ struct WatchdogThread {
 
 class WatchdogPool {
 public:
-    void Start(WatchdogJob job) {
+    void Start(WatchdogJob job)
+    {
         std::lock_guard lock(mutex_);
         for (const auto& thread : threads_) {
             if (thread->CanTake(job)) {
@@ -73,13 +77,15 @@ public:
         }
     }
 
-    std::size_t Threads() {
+    std::size_t Threads()
+    {
         std::lock_guard lock(mutex_);
         return threads_.size();
     }
 
 private:
-    [[noreturn]] void Run(WatchdogThread& self) {
+    [[noreturn]] void Run(WatchdogThread& self)
+    {
         std::unique_lock lock(mutex_);
         for (;;) {
             self.handed.wait(lock, [&] { return self.next.has_value(); });
@@ -97,14 +103,16 @@ private:
 };
 
 // Never destroyed: idle threads wait on it until the process ends, and keep no one waiting.
-WatchdogPool& Pool() {
+WatchdogPool& Pool()
+{
     static WatchdogPool* const pool = new WatchdogPool;
     return *pool;
 }
 
 }  // namespace
 
-void StartReceiveWatchdog(std::shared_ptr<TimeoutMark> mark, std::chrono::milliseconds deadline, Pause pause) {
+void StartReceiveWatchdog(std::shared_ptr<TimeoutMark> mark, std::chrono::milliseconds deadline, Pause pause)
+{
     Pool().Start({std::move(mark), deadline, std::move(pause), std::chrono::steady_clock::now()});
 }
 

@@ -12,14 +12,16 @@ static_assert(kReplyFileMode == 12290);
 
 }  // namespace
 
-bool ClearReplyFile() {
+bool ClearReplyFile()
+{
     std::FILE* stream = std::fopen(kReplyFileName, "r");
     if (stream == nullptr) return true;
     std::fclose(stream);
     return DeleteReplyFile();
 }
 
-void WriteReplyFile(const AnsiString& text) {
+void WriteReplyFile(const AnsiString& text)
+{
     if (!replyFile.Open(kReplyFileName, kReplyFileMode)) return;
     replyFile.WriteString(text);
     replyFile.Close();

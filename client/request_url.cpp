@@ -12,7 +12,8 @@ constexpr std::array<std::string_view, 7> kSortValues = {
     "-bidCount", "%2BbidCount", "-itemPrice", "%2BitemPrice", "-endTime", "%2BendTime", "newArrivals",
 };
 
-void AppendUtf8Unit(AnsiString& out, char16_t unit) {
+void AppendUtf8Unit(AnsiString& out, char16_t unit)
+{
     const unsigned v = unit;
     if (v < 0x80) {
         out += static_cast<char>(v);
@@ -28,7 +29,8 @@ void AppendUtf8Unit(AnsiString& out, char16_t unit) {
 
 }  // namespace
 
-AnsiString AnsiToUtf8(const AnsiString& text) {
+AnsiString AnsiToUtf8(const AnsiString& text)
+{
     const std::u16string wide = codepage::Cp932ToUtf16(std::string_view(text.c_str()));
     AnsiString utf8;
     for (const char16_t unit : wide) {
@@ -38,7 +40,8 @@ AnsiString AnsiToUtf8(const AnsiString& text) {
     return utf8;
 }
 
-AnsiString EncodeKeyword(const AnsiString& keyword) {
+AnsiString EncodeKeyword(const AnsiString& keyword)
+{
     static constexpr char kHex[] = "0123456789ABCDEF";
     AnsiString encoded;
     for (const char c : AnsiToUtf8(keyword)) {
@@ -50,7 +53,8 @@ AnsiString EncodeKeyword(const AnsiString& keyword) {
     return encoded;
 }
 
-AnsiString ComposeSearchUrl(const SearchRequest& request) {
+AnsiString ComposeSearchUrl(const SearchRequest& request)
+{
     const ClientSettings& settings = clientSettings();
     AnsiString url = "http://" + settings.apiHost + "/rws/3.0/rest?&version=2010-09-15&hits=15";
     url += "&developerId=" + settings.developerId;
@@ -72,7 +76,8 @@ AnsiString ComposeSearchUrl(const SearchRequest& request) {
     return url;
 }
 
-AnsiString ComposeItemCodeUrl(const AnsiString& itemCode) {
+AnsiString ComposeItemCodeUrl(const AnsiString& itemCode)
+{
     const ClientSettings& settings = clientSettings();
     return "http://" + settings.apiHost + "/rws/3.0/rest?&operation=AuctionItemCodeSearch&version=2010-09-15" +
            "&developerId=" + settings.developerId + "&itemCode=" + itemCode;

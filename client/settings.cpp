@@ -15,7 +15,8 @@ std::once_flag settingsRead;
 
 }  // namespace
 
-std::optional<std::string> SettingValue(int argc, char** argv, std::string_view option, const char* envName) {
+std::optional<std::string> SettingValue(int argc, char** argv, std::string_view option, const char* envName)
+{
     std::optional<std::string> value;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -30,10 +31,12 @@ std::optional<std::string> SettingValue(int argc, char** argv, std::string_view 
     return std::nullopt;
 }
 
-void InitClientSettings(int argc, char** argv) {
+void InitClientSettings(int argc, char** argv)
+{
     std::call_once(settingsRead, [&] {
         const auto take = [&](AnsiString& setting, std::string_view option, const char* envName) {
-            if (std::optional<std::string> value = SettingValue(argc, argv, option, envName)) setting = std::move(*value);
+            if (std::optional<std::string> value = SettingValue(argc, argv, option, envName))
+                setting = std::move(*value);
         };
         take(settings.apiHost, "--api-host", "KOBANTO_API_HOST");
         take(settings.developerId, "--developer-id", "KOBANTO_DEVELOPER_ID");

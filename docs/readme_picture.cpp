@@ -48,7 +48,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string picture = argv[argc - 1];
-    const std::string keyword = SettingValue(argc, argv, "--keyword", "KOBANTO_PICTURE_KEYWORD").value_or(kDefaultKeyword);
+    const std::string keyword =
+        SettingValue(argc, argv, "--keyword", "KOBANTO_PICTURE_KEYWORD").value_or(kDefaultKeyword);
     InitClientSettings(argc, argv);
     InitAppSettings(argc, argv);
     if (!http::StartUp()) return 1;

@@ -10,13 +10,15 @@
 
 namespace {
 
-void Check(bool holds) {
+void Check(bool holds)
+{
     if (!holds) std::abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     // Every character that decoding yields has a code that decodes back to it.

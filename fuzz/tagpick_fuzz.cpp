@@ -24,8 +24,8 @@ std::unique_ptr<char[]> Terminated(const std::string& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const int32_t occurrence = input.ConsumeBool() ? input.ConsumeIntegralInRange<int32_t>(-2, 40)
-                                                   : input.ConsumeIntegral<int32_t>();
+    const int32_t occurrence =
+        input.ConsumeBool() ? input.ConsumeIntegralInRange<int32_t>(-2, 40) : input.ConsumeIntegral<int32_t>();
     const auto startTag = Terminated(input.ConsumeRandomLengthString(100));
     const auto text = Terminated(input.ConsumeRemainingBytesAsString());
     const auto destination = std::make_unique<char[]>(16384);

@@ -7,7 +7,8 @@
 
 #include "platform/http/url.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const std::string_view url(reinterpret_cast<const char*>(data), size);
     const http::Target target = http::SplitUrl(url);
     if (target.valid()) {

@@ -21,8 +21,13 @@ static_assert(kAppIcon == 128, "the icon control names icon 128");
 
 }  // namespace
 
-const ui::DialogTemplate kAboutDialogTemplate{
-    kAboutDialog, "バージョン情報 Kobanto", "MS UI Gothic", 9, 235, 55,
-    ui::kModalFrame | ui::kCaption | ui::kSystemMenu, kControls};
+const ui::DialogTemplate kAboutDialogTemplate{kAboutDialog,
+                                              "バージョン情報 Kobanto",
+                                              "MS UI Gothic",
+                                              9,
+                                              235,
+                                              55,
+                                              ui::kModalFrame | ui::kCaption | ui::kSystemMenu,
+                                              kControls};
 
 }  // namespace res

@@ -64,14 +64,15 @@ constexpr std::array kControls{
 MainDialogTemplate::MainDialogTemplate(std::string_view downloadPageUrlUtf8)
     : downloadLabel_(std::string("Download URL  ").append(downloadPageUrlUtf8)),
       controls_(kControls.begin(), kControls.end()),
-      template_{kMainDialog,
-                "コバント  1.00",
-                "MS UI Gothic",
-                9,
-                450,
-                405,
-                ui::kCaption | ui::kSystemMenu | ui::kSizingFrame | ui::kMinimizeBox | ui::kMaximizeBox | ui::kAppWindow,
-                controls_}
+      template_{
+          kMainDialog,
+          "コバント  1.00",
+          "MS UI Gothic",
+          9,
+          450,
+          405,
+          ui::kCaption | ui::kSystemMenu | ui::kSizingFrame | ui::kMinimizeBox | ui::kMaximizeBox | ui::kAppWindow,
+          controls_}
 {
     for (ui::ControlTemplate& control : controls_) {
         if (control.id == kDownloadLink) control.text = downloadLabel_;

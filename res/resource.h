@@ -4,14 +4,14 @@
 namespace res {
 
 // Resources.
-inline constexpr int kAboutDialog = 100;     // template of the about box
-inline constexpr int kAboutMenuText = 101;   // string: the window menu item that opens the about box
-inline constexpr int kMainDialog = 102;      // template of the main window
-inline constexpr int kSocketsFailed = 103;   // string: the start-up error
+inline constexpr int kAboutDialog = 100;    // template of the about box
+inline constexpr int kAboutMenuText = 101;  // string: the window menu item that opens the about box
+inline constexpr int kMainDialog = 102;     // template of the main window
+inline constexpr int kSocketsFailed = 103;  // string: the start-up error
 inline constexpr int kAppIcon = 128;
-inline constexpr int kStatusDialog = 129;    // template of the status window
+inline constexpr int kStatusDialog = 129;  // template of the status window
 inline constexpr int kHandCursor = 132;
-inline constexpr int kItemMenu = 134;        // the result list's context menu
+inline constexpr int kItemMenu = 134;  // the result list's context menu
 
 // Window menu command of the about box item; the platform keeps the lowest four bits of a command.
 inline constexpr int kAboutCommand = 16;

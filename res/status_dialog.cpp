@@ -50,8 +50,13 @@ constexpr std::array kControls{
 
 }  // namespace
 
-const ui::DialogTemplate kStatusDialogTemplate{
-    kStatusDialog, "リアルタイムステータス", "MS Shell Dlg", 8, 409, 225,
-    ui::kCaption | ui::kSystemMenu | ui::kModalFrame, kControls};
+const ui::DialogTemplate kStatusDialogTemplate{kStatusDialog,
+                                               "リアルタイムステータス",
+                                               "MS Shell Dlg",
+                                               8,
+                                               409,
+                                               225,
+                                               ui::kCaption | ui::kSystemMenu | ui::kModalFrame,
+                                               kControls};
 
 }  // namespace res

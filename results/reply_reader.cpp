@@ -52,22 +52,14 @@ struct ItemField {
 
 template <std::size_t Slots>
 constexpr ItemField<Slots> kItemFields[] = {
-    {"<itemName>", &ItemTables<Slots>::itemName},
-    {"<itemCode>", &ItemTables<Slots>::itemCode},
-    {"<itemPrice>", &ItemTables<Slots>::itemPrice},
-    {"<itemUrl>", &ItemTables<Slots>::itemUrl},
-    {"<affiliateUrl>", &ItemTables<Slots>::affiliateUrl},
-    {"<imageFlag>", &ItemTables<Slots>::imageFlag},
-    {"<smallImageUrl>", &ItemTables<Slots>::smallImageUrl},
-    {"<bidCount>", &ItemTables<Slots>::bidCount},
-    {"<blowFlag>", &ItemTables<Slots>::blowFlag},
-    {"<blowPrice>", &ItemTables<Slots>::blowPrice},
-    {"<resultFlag>", &ItemTables<Slots>::resultFlag},
-    {"<taxFlag>", &ItemTables<Slots>::taxFlag},
-    {"<postageFlag>", &ItemTables<Slots>::postageFlag},
-    {"<creditCardFlag>", &ItemTables<Slots>::creditCardFlag},
-    {"<startTime>", &ItemTables<Slots>::startTime},
-    {"<endTime>", &ItemTables<Slots>::endTime},
+    {"<itemName>", &ItemTables<Slots>::itemName},           {"<itemCode>", &ItemTables<Slots>::itemCode},
+    {"<itemPrice>", &ItemTables<Slots>::itemPrice},         {"<itemUrl>", &ItemTables<Slots>::itemUrl},
+    {"<affiliateUrl>", &ItemTables<Slots>::affiliateUrl},   {"<imageFlag>", &ItemTables<Slots>::imageFlag},
+    {"<smallImageUrl>", &ItemTables<Slots>::smallImageUrl}, {"<bidCount>", &ItemTables<Slots>::bidCount},
+    {"<blowFlag>", &ItemTables<Slots>::blowFlag},           {"<blowPrice>", &ItemTables<Slots>::blowPrice},
+    {"<resultFlag>", &ItemTables<Slots>::resultFlag},       {"<taxFlag>", &ItemTables<Slots>::taxFlag},
+    {"<postageFlag>", &ItemTables<Slots>::postageFlag},     {"<creditCardFlag>", &ItemTables<Slots>::creditCardFlag},
+    {"<startTime>", &ItemTables<Slots>::startTime},         {"<endTime>", &ItemTables<Slots>::endTime},
     {"<shopName>", &ItemTables<Slots>::shopName},
 };
 
@@ -81,11 +73,9 @@ void ShowXmlError(ui::OwnerWindow& owner, const char* message)
 bool ReadReplyFile()
 {
     std::FILE* file = std::fopen(kReplyFileName, "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     std::size_t length = std::fread(replyFileText, 1, kReplyFileLimit, file);
-    if (std::ferror(file))
-        length = 0;
+    if (std::ferror(file)) length = 0;
     replyFileText[length] = '\0';
     std::fclose(file);
     return true;
@@ -100,14 +90,10 @@ int DecimalValue(const AnsiString& text)
 
 std::uint8_t StatusCode(const AnsiString& status)
 {
-    if (status == "NotFound")
-        return kReplyNotFound;
-    if (status == "ServerError")
-        return kReplyServerError;
-    if (status == "ClientError")
-        return kReplyClientError;
-    if (status == "Maintenance")
-        return kReplyMaintenance;
+    if (status == "NotFound") return kReplyNotFound;
+    if (status == "ServerError") return kReplyServerError;
+    if (status == "ClientError") return kReplyClientError;
+    if (status == "Maintenance") return kReplyMaintenance;
     return kReplyOtherStatus;
 }
 
@@ -135,8 +121,7 @@ void ReadItems(const ElementReader& read, ItemTables<Slots>& tables)
 
 std::uint8_t ReadReply(ui::OwnerWindow& owner, Reply reply)
 {
-    if (reply == Reply::kSearch)
-        replyStatus = "OFF";
+    if (reply == Reply::kSearch) replyStatus = "OFF";
     if (!ReadReplyFile()) {
         owner.ShowErrorMessage(Ansi("ファイル openできません"), Ansi("ファイルエラー"));
         return kReplyReadFailed;
@@ -148,8 +133,7 @@ std::uint8_t ReadReply(ui::OwnerWindow& owner, Reply reply)
         return kReplyReadFailed;
     }
     // Bound as part of the library's interface, though the readers never call it.
-    if (!dynlib::GetProcAddress(library, "XtrGetXmlItemNum"))
-        ShowXmlError(owner, "関数動作できません");
+    if (!dynlib::GetProcAddress(library, "XtrGetXmlItemNum")) ShowXmlError(owner, "関数動作できません");
     GetXmlData* const getXmlData = dynlib::GetProcAddressAs<GetXmlData>(library, "XtrGetXmlData");
     if (!getXmlData) {
         ShowXmlError(owner, "関数動作できません");
@@ -163,8 +147,7 @@ std::uint8_t ReadReply(ui::OwnerWindow& owner, Reply reply)
         dynlib::FreeLibrary(library);
         return StatusCode(status);
     }
-    if (reply == Reply::kSearch)
-        replyStatus = "ON";
+    if (reply == Reply::kSearch) replyStatus = "ON";
     ReadCounters(read, reply);
     if (reply == Reply::kSearch)
         ReadItems(read, SearchResults);
@@ -180,12 +163,6 @@ std::uint8_t ReadReply(ui::OwnerWindow& owner, Reply reply)
 
 }  // namespace
 
-std::uint8_t ReadSearchReply(ui::OwnerWindow& owner)
-{
-    return ReadReply(owner, Reply::kSearch);
-}
+std::uint8_t ReadSearchReply(ui::OwnerWindow& owner) { return ReadReply(owner, Reply::kSearch); }
 
-std::uint8_t ReadItemCodeReply(ui::OwnerWindow& owner)
-{
-    return ReadReply(owner, Reply::kItemCode);
-}
+std::uint8_t ReadItemCodeReply(ui::OwnerWindow& owner) { return ReadReply(owner, Reply::kItemCode); }

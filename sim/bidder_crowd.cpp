@@ -10,15 +10,16 @@ namespace sim {
 namespace {
 
 constexpr std::string_view kNicknames[] = {
-    "kumagoro",     "mikan_hime",   "tetsu-2010",  "nekojarashi", "ぽんた",      "yamabiko77",
-    "sora_iro",     "hanabi-kun",   "くるみぱん",  "mori_no_ki",  "zenmai",      "ginga-tetsu",
-    "kotatsu_neko", "tanuki_ya",    "どんぐり坊",  "umibozu",     "satsuki88",   "kaminari",
-    "tsubame_go",   "oden-daisuki", "みかん箱",    "fukurou",     "hoshizora",   "kappa_maki",
-    "shiratama",    "yuzu_pon",     "かもめ便",    "aozora-51",   "tonbo_dama",  "sakura-mochi",
-    "ramune_x",     "kinoko_yama",  "ひよこ豆",    "chikuwa",     "momiji_ga",   "natsumikan",
+    "kumagoro",     "mikan_hime",   "tetsu-2010", "nekojarashi", "ぽんた",     "yamabiko77",
+    "sora_iro",     "hanabi-kun",   "くるみぱん", "mori_no_ki",  "zenmai",     "ginga-tetsu",
+    "kotatsu_neko", "tanuki_ya",    "どんぐり坊", "umibozu",     "satsuki88",  "kaminari",
+    "tsubame_go",   "oden-daisuki", "みかん箱",   "fukurou",     "hoshizora",  "kappa_maki",
+    "shiratama",    "yuzu_pon",     "かもめ便",   "aozora-51",   "tonbo_dama", "sakura-mochi",
+    "ramune_x",     "kinoko_yama",  "ひよこ豆",   "chikuwa",     "momiji_ga",  "natsumikan",
 };
 
-std::uint64_t Next(std::uint64_t& state) {
+std::uint64_t Next(std::uint64_t& state)
+{
     // SplitMix64: small, fast, and the same on every platform.
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -26,13 +27,15 @@ std::uint64_t Next(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t HashCode(std::string_view text) {
+std::uint64_t HashCode(std::string_view text)
+{
     std::uint64_t h = 1469598103934665603ULL;
     for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
     return h;
 }
 
-JstSeconds DrawGap(std::uint64_t& random, double heat, JstSeconds remaining) {
+JstSeconds DrawGap(std::uint64_t& random, double heat, JstSeconds remaining)
+{
     const double mean = std::max(15.0, static_cast<double>(remaining) * 0.5) / heat;
     const double uniform = static_cast<double>((Next(random) >> 11) + 1) * 0x1.0p-53;  // in (0, 1]
     return 1 + static_cast<JstSeconds>(-std::log(uniform) * mean);
@@ -40,7 +43,8 @@ JstSeconds DrawGap(std::uint64_t& random, double heat, JstSeconds remaining) {
 
 }  // namespace
 
-CrowdState BidderCrowd::Start(const Listing& listing, JstSeconds now) const {
+CrowdState BidderCrowd::Start(const Listing& listing, JstSeconds now) const
+{
     CrowdState state;
     state.random = seed_ ^ HashCode(listing.itemCode);
     state.heat = 0.5 + static_cast<double>(std::min<std::size_t>(listing.bids.size(), 16)) / 8;
@@ -48,11 +52,13 @@ CrowdState BidderCrowd::Start(const Listing& listing, JstSeconds now) const {
     return state;
 }
 
-void BidderCrowd::Reschedule(const Listing& listing, CrowdState& state, JstSeconds now) const {
+void BidderCrowd::Reschedule(const Listing& listing, CrowdState& state, JstSeconds now) const
+{
     state.nextBidAt = now + DrawGap(state.random, state.heat, listing.endTime - now);
 }
 
-void BidderCrowd::CatchUp(Listing& listing, CrowdState& state, JstSeconds now) const {
+void BidderCrowd::CatchUp(Listing& listing, CrowdState& state, JstSeconds now) const
+{
     if (!active_) return;
     while (state.nextBidAt <= now && state.nextBidAt < listing.endTime) {
         const JstSeconds at = state.nextBidAt;

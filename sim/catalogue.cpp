@@ -16,7 +16,8 @@ constexpr std::string_view kHeader =
     "postageFlag\tcreditCardFlag\tanonymityFlag\tclosedFlag\timageFlag\tstartTime\tendTime\tbids\t"
     "itemCaption";
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
+std::vector<std::string_view> Split(std::string_view text, char separator)
+{
     std::vector<std::string_view> parts;
     std::size_t from = 0;
     for (;;) {
@@ -32,16 +33,20 @@ class LineReader {
 public:
     LineReader(std::string_view line, JstSeconds shift) : fields_(Split(line, '\t')), shift_(shift) {}
 
-    std::string Read(Listing& listing) {
+    std::string Read(Listing& listing)
+    {
         if (fields_.size() != 19) return "expected 19 tab-separated fields, found " + std::to_string(fields_.size());
         for (std::string_view field : fields_)
             if (!IsValidUtf8(field)) return "text is not UTF-8";
         listing.itemCode = fields_[0];
         if (listing.itemCode.empty() || listing.itemCode.find_first_not_of("0123456789") != std::string::npos)
             return "itemCode must be digits";
-        if (fields_[1] == "primary") listing.layout = PageLayout::Primary;
-        else if (fields_[1] == "alternate") listing.layout = PageLayout::Alternate;
-        else return "layout must be primary or alternate";
+        if (fields_[1] == "primary")
+            listing.layout = PageLayout::Primary;
+        else if (fields_[1] == "alternate")
+            listing.layout = PageLayout::Alternate;
+        else
+            return "layout must be primary or alternate";
         listing.genre = fields_[3];
         listing.itemName = fields_[4];
         listing.seller = fields_[5];
@@ -51,8 +56,8 @@ public:
         if (!Number(2, 1, 999999, listing.genreId) || !Number(6, 1, 99999999, listing.startPrice) ||
             !Number(7, 0, 99999999, listing.blowPrice) || !Number(8, 1, 99, listing.quantity) ||
             !Number(9, 0, 3, listing.taxFlag) || !Number(10, 0, 1, listing.postageFlag) ||
-            !Number(11, 0, 1, listing.creditCardFlag) || !Number(12, 0, 1, anonymity) ||
-            !Number(13, 0, 1, closed) || !Number(14, 0, 1, image))
+            !Number(11, 0, 1, listing.creditCardFlag) || !Number(12, 0, 1, anonymity) || !Number(13, 0, 1, closed) ||
+            !Number(14, 0, 1, image))
             return "field " + std::to_string(badField_ + 1) + " is not a number in its range";
         listing.anonymity = anonymity == 1;
         listing.closed = closed == 1;
@@ -67,7 +72,8 @@ public:
 
 private:
     template <typename Int>
-    bool Number(std::size_t index, long long low, long long high, Int& value) {
+    bool Number(std::size_t index, long long low, long long high, Int& value)
+    {
         const std::string_view text = fields_[index];
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
@@ -77,7 +83,8 @@ private:
         return true;
     }
 
-    bool Time(std::string_view text, JstSeconds& value) const {
+    bool Time(std::string_view text, JstSeconds& value) const
+    {
         const auto t = ParseJst(text);
         if (!t) return false;
         value = *t + shift_;
@@ -85,7 +92,8 @@ private:
     }
 
     // "nickname,price,time" entries joined by ";", in the order placed.
-    std::string ReadBids(Listing& listing) const {
+    std::string ReadBids(Listing& listing) const
+    {
         if (fields_[17].empty()) return {};
         for (std::string_view entry : Split(fields_[17], ';')) {
             const auto parts = Split(entry, ',');
@@ -113,7 +121,8 @@ private:
 }  // namespace
 
 std::optional<std::vector<Listing>> LoadCatalogue(const std::filesystem::path& file, JstSeconds start,
-                                                  std::string& error) {
+                                                  std::string& error)
+{
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot be read";

@@ -35,7 +35,8 @@ public:
     explicit Params(const Query& query) : query_(query) {}
 
     // Every parameter must be one of `known`; the complaint, or empty.
-    std::string CheckNames(std::initializer_list<std::string_view> known) const {
+    std::string CheckNames(std::initializer_list<std::string_view> known) const
+    {
         for (const QueryParam& param : query_.Params()) {
             bool found = false;
             for (std::string_view name : known) found = found || param.name == name;
@@ -46,13 +47,15 @@ public:
 
     bool Has(std::string_view name) const { return query_.Find(name) != nullptr; }
 
-    std::optional<std::string> Text(std::string_view name) const {
+    std::optional<std::string> Text(std::string_view name) const
+    {
         const QueryParam* param = query_.Find(name);
         if (!param || !param->value || !IsValidUtf8(*param->value)) return std::nullopt;
         return *param->value;
     }
 
-    std::optional<long long> Integer(std::string_view name, long long low, long long high) const {
+    std::optional<long long> Integer(std::string_view name, long long low, long long high) const
+    {
         const auto text = Text(name);
         if (!text) return std::nullopt;
         const auto value = ParseInteger(*text);
@@ -61,7 +64,8 @@ public:
     }
 
 private:
-    static std::string EscapeForLine(std::string_view text) {
+    static std::string EscapeForLine(std::string_view text)
+    {
         std::string out;
         for (unsigned char c : text) out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
         return out;
@@ -71,7 +75,8 @@ private:
 };
 
 // A nickname must show on the EUC-JP pages exactly as given, or no one could find it there.
-bool IsUsableNickname(const std::string& nickname) {
+bool IsUsableNickname(const std::string& nickname)
+{
     const std::u32string text = DecodeUtf8(nickname);
     if (text.empty() || text.size() > kMaxNicknameLength) return false;
     for (char32_t c : text)
@@ -79,7 +84,8 @@ bool IsUsableNickname(const std::string& nickname) {
     return FitsEucJp(nickname);
 }
 
-ControlReply BidAsNickname(const Params& params, ControlTargets targets) {
+ControlReply BidAsNickname(const Params& params, ControlTargets targets)
+{
     if (auto why = params.CheckNames({"item", "nickname", "price"}); !why.empty()) return BadRequest(why);
     const auto item = params.Text("item");
     const auto nickname = params.Text("nickname");
@@ -90,16 +96,17 @@ ControlReply BidAsNickname(const Params& params, ControlTargets targets) {
     if (!price) return BadRequest("price must be a whole number of yen from 1 to 999999999");
     const BidOutcome outcome = targets.house.PlaceBid(*item, *nickname, *price);
     switch (outcome.result) {
-        case BidResult::Accepted: return {200, "bid accepted\n"};
-        case BidResult::BoughtOut: return {200, "bought at the buy-it-now price; the auction has ended\n"};
-        case BidResult::TooLow: return {409, "bid too low: at least " + std::to_string(outcome.minimum) + "\n"};
-        case BidResult::Ended: return {409, "the auction has ended\n"};
-        case BidResult::NoSuchItem: break;
+    case BidResult::Accepted: return {200, "bid accepted\n"};
+    case BidResult::BoughtOut: return {200, "bought at the buy-it-now price; the auction has ended\n"};
+    case BidResult::TooLow: return {409, "bid too low: at least " + std::to_string(outcome.minimum) + "\n"};
+    case BidResult::Ended: return {409, "the auction has ended\n"};
+    case BidResult::NoSuchItem: break;
     }
     return {404, "no such item\n"};
 }
 
-ControlReply MoveEnd(const Params& params, ControlTargets targets) {
+ControlReply MoveEnd(const Params& params, ControlTargets targets)
+{
     if (auto why = params.CheckNames({"item", "seconds"}); !why.empty()) return BadRequest(why);
     const auto item = params.Text("item");
     const auto seconds = params.Integer("seconds", 0, kMaxSeconds);
@@ -109,7 +116,8 @@ ControlReply MoveEnd(const Params& params, ControlTargets targets) {
     return {200, "time left set\n"};
 }
 
-ControlReply AdvanceClock(const Params& params, ControlTargets targets) {
+ControlReply AdvanceClock(const Params& params, ControlTargets targets)
+{
     if (auto why = params.CheckNames({"seconds"}); !why.empty()) return BadRequest(why);
     const auto seconds = params.Integer("seconds", 0, kMaxSeconds);
     if (!seconds) return BadRequest("seconds must be a whole number from 0 to " + std::to_string(kMaxSeconds));
@@ -117,27 +125,37 @@ ControlReply AdvanceClock(const Params& params, ControlTargets targets) {
     return {200, "clock now " + FormatJst(targets.clock.Now()) + "\n"};
 }
 
-ControlReply SwitchStatus(const Params& params, ControlTargets targets) {
+ControlReply SwitchStatus(const Params& params, ControlTargets targets)
+{
     if (auto why = params.CheckNames({"mode"}); !why.empty()) return BadRequest(why);
     const auto mode = params.Text("mode");
-    if (mode == "maintenance") targets.mode = ServiceMode::Maintenance;
-    else if (mode == "servererror") targets.mode = ServiceMode::ServerError;
-    else if (mode == "off") targets.mode = ServiceMode::Normal;
-    else return BadRequest("mode must be maintenance, servererror or off");
+    if (mode == "maintenance")
+        targets.mode = ServiceMode::Maintenance;
+    else if (mode == "servererror")
+        targets.mode = ServiceMode::ServerError;
+    else if (mode == "off")
+        targets.mode = ServiceMode::Normal;
+    else
+        return BadRequest("mode must be maintenance, servererror or off");
     return {200, "status " + *mode + "\n"};
 }
 
-ControlReply ArmNextReplies(const Params& params, ControlTargets targets) {
+ControlReply ArmNextReplies(const Params& params, ControlTargets targets)
+{
     if (auto why = params.CheckNames({"count", "kind", "ms", "target"}); !why.empty()) return BadRequest(why);
     const auto count = params.Integer("count", 0, 1000);
     const auto kind = params.Text("kind");
     const auto target = params.Text("target");
     if (!count) return BadRequest("count must be a whole number from 0 to 1000");
     Fault fault{FaultKind::Slow};
-    if (kind == "slow") fault.kind = FaultKind::Slow;
-    else if (kind == "error500") fault.kind = FaultKind::Error500;
-    else if (kind == "cut") fault.kind = FaultKind::Cut;
-    else return BadRequest("kind must be slow, error500 or cut");
+    if (kind == "slow")
+        fault.kind = FaultKind::Slow;
+    else if (kind == "error500")
+        fault.kind = FaultKind::Error500;
+    else if (kind == "cut")
+        fault.kind = FaultKind::Cut;
+    else
+        return BadRequest("kind must be slow, error500 or cut");
     if (fault.kind == FaultKind::Slow) {
         const auto ms = params.Integer("ms", 1, kMaxSlowMs);
         if (!ms) return BadRequest("a slow reply needs ms from 1 to " + std::to_string(kMaxSlowMs));
@@ -146,17 +164,22 @@ ControlReply ArmNextReplies(const Params& params, ControlTargets targets) {
         return BadRequest("ms applies to slow replies only");
     }
     FaultScope scope = FaultScope::Any;
-    if (!target || target == "all") scope = FaultScope::Any;
-    else if (target == "api") scope = FaultScope::Api;
-    else if (target == "site") scope = FaultScope::Site;
-    else return BadRequest("target must be api, site or all");
+    if (!target || target == "all")
+        scope = FaultScope::Any;
+    else if (target == "api")
+        scope = FaultScope::Api;
+    else if (target == "site")
+        scope = FaultScope::Site;
+    else
+        return BadRequest("target must be api, site or all");
     targets.faults.Arm(static_cast<int>(*count), fault, scope);
     return {200, "armed for " + std::to_string(*count) + " replies\n"};
 }
 
 }  // namespace
 
-ControlReply HandleControl(std::string_view action, const Query& query, ControlTargets targets) {
+ControlReply HandleControl(std::string_view action, const Query& query, ControlTargets targets)
+{
     const Params params(query);
     if (action == "bid") return BidAsNickname(params, targets);
     if (action == "timeleft") return MoveEnd(params, targets);

@@ -11,7 +11,8 @@ namespace {
 constexpr char kGeta[] = "\xA2\xAE";
 
 // Converts and counts the characters that did not fit.
-std::string Convert(std::string_view utf8, std::size_t& misfits) {
+std::string Convert(std::string_view utf8, std::size_t& misfits)
+{
     misfits = 0;
     const iconv_t cd = iconv_open("EUC-JP", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -42,12 +43,14 @@ std::string Convert(std::string_view utf8, std::size_t& misfits) {
 
 }  // namespace
 
-std::string Utf8ToEucJp(std::string_view utf8) {
+std::string Utf8ToEucJp(std::string_view utf8)
+{
     std::size_t misfits;
     return Convert(utf8, misfits);
 }
 
-bool FitsEucJp(std::string_view utf8) {
+bool FitsEucJp(std::string_view utf8)
+{
     std::size_t misfits;
     Convert(utf8, misfits);
     return misfits == 0;

@@ -12,26 +12,30 @@ constexpr std::size_t kSlowPieces = 10;
 
 }  // namespace
 
-void FaultPlan::Arm(int count, Fault fault, FaultScope scope) {
+void FaultPlan::Arm(int count, Fault fault, FaultScope scope)
+{
     std::lock_guard lock(mutex_);
     count_ = count;
     fault_ = fault;
     scope_ = scope;
 }
 
-std::optional<Fault> FaultPlan::Take(FaultScope reply) {
+std::optional<Fault> FaultPlan::Take(FaultScope reply)
+{
     std::lock_guard lock(mutex_);
     if (count_ == 0 || (scope_ != FaultScope::Any && scope_ != reply)) return std::nullopt;
     --count_;
     return fault_;
 }
 
-bool Pacer::Pause(int ms) {
+bool Pacer::Pause(int ms)
+{
     std::unique_lock lock(mutex_);
     return !wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopped_; });
 }
 
-void Pacer::Stop() {
+void Pacer::Stop()
+{
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;
@@ -39,8 +43,9 @@ void Pacer::Stop() {
     wake_.notify_all();
 }
 
-void SendReply(httplib::Response& res, std::string body, const std::string& contentType,
-               std::optional<Fault> fault, Pacer& pacer) {
+void SendReply(httplib::Response& res, std::string body, const std::string& contentType, std::optional<Fault> fault,
+               Pacer& pacer)
+{
     if (!fault) {
         res.set_content(std::move(body), contentType.c_str());
         return;

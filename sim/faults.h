@@ -46,7 +46,7 @@ private:
     bool stopped_ = false;
 };
 
-void SendReply(httplib::Response& res, std::string body, const std::string& contentType,
-               std::optional<Fault> fault, Pacer& pacer);
+void SendReply(httplib::Response& res, std::string body, const std::string& contentType, std::optional<Fault> fault,
+               Pacer& pacer);
 
 }  // namespace sim

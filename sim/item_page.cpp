@@ -14,44 +14,49 @@ constexpr char kCandidateMark[] = "<td class=\"mark\"><img src=\"/img/kouho.gif\
 constexpr char kNoMark[] = "<td class=\"mark\"></td>";
 constexpr std::size_t kBiddersShown = 10;
 
-const char* TaxText(int taxFlag) {
+const char* TaxText(int taxFlag)
+{
     static const char* const kTexts[] = {"税別", "税込", "税なし", "非課税"};
     return kTexts[std::clamp(taxFlag, 0, 3)];
 }
 
 std::string ShortTime(JstSeconds t) { return FormatJst(t).substr(5, 11); }  // "09-15 11:03"
 
-std::string LongTime(JstSeconds t) {
+std::string LongTime(JstSeconds t)
+{
     const std::string text = FormatJst(t);
-    return text.substr(0, 4) + "年" + text.substr(5, 2) + "月" + text.substr(8, 2) + "日 " + text.substr(11, 2) +
-           "時" + text.substr(14, 2) + "分";
+    return text.substr(0, 4) + "年" + text.substr(5, 2) + "月" + text.substr(8, 2) + "日 " + text.substr(11, 2) + "時" +
+           text.substr(14, 2) + "分";
 }
 
-std::string CurrentPriceText(const Listing& listing) {
+std::string CurrentPriceText(const Listing& listing)
+{
     return listing.closed ? "クローズド" : PriceText(CurrentPrice(listing));
 }
 
-std::string BidPriceText(const Listing& listing, Yen price) {
-    return listing.closed ? "非公開" : PriceText(price);
-}
+std::string BidPriceText(const Listing& listing, Yen price) { return listing.closed ? "非公開" : PriceText(price); }
 
-bool IsCandidate(const std::vector<Bid>& candidates, const Bid& bid) {
+bool IsCandidate(const std::vector<Bid>& candidates, const Bid& bid)
+{
     return std::any_of(candidates.begin(), candidates.end(),
                        [&](const Bid& c) { return c.nickname == bid.nickname && c.time == bid.time; });
 }
 
-std::string EndNotice(const ListingAt& item) {
+std::string EndNotice(const ListingAt& item)
+{
     if (!HasEnded(item.listing, item.now)) return {};
     return "<p class=\"ended\">このオークションは終了しました。</p>\n";
 }
 
-std::string Photo(const Listing& listing) {
+std::string Photo(const Listing& listing)
+{
     if (!listing.imageFlag) return {};
     return "<div class=\"photo\"><img src=\"/img/" + listing.itemCode + "_m.svg\" alt=\"商品画像\"></div>\n";
 }
 
 // Rows of facts that both layouts show below the values the program reads.
-std::string FactRows(const Listing& listing, const char* rowStart, const char* separator) {
+std::string FactRows(const Listing& listing, const char* rowStart, const char* separator)
+{
     std::string rows;
     const auto row = [&](const std::string& label, const std::string& value) {
         rows += rowStart;
@@ -68,16 +73,18 @@ std::string FactRows(const Listing& listing, const char* rowStart, const char* s
     return rows;
 }
 
-std::string Caption(const Listing& listing) {
+std::string Caption(const Listing& listing)
+{
     return "<h2>商品説明</h2>\n<div class=\"caption\">" + EscapeText(listing.caption) + "</div>\n";
 }
 
 // The values are laid out so that a reader that skips ":" and tags after each label's closing tag
 // finds them, one row to a line with nothing between the tags.
-std::string PrimaryPage(const ListingAt& item) {
+std::string PrimaryPage(const ListingAt& item)
+{
     const Listing& listing = item.listing;
-    std::string body = "<p class=\"path\">" + EscapeText(listing.genre) + "</p>\n<h1>" +
-                       EscapeText(listing.itemName) + "</h1>\n" + EndNotice(item) + Photo(listing);
+    std::string body = "<p class=\"path\">" + EscapeText(listing.genre) + "</p>\n<h1>" + EscapeText(listing.itemName) +
+                       "</h1>\n" + EndNotice(item) + Photo(listing);
     body += "<table class=\"auctionInfo\">\n";
     body += "<tr valign=\"top\"><th>現在価格</th><td>:</td><td><span class=\"price\">" + CurrentPriceText(listing) +
             "</span>（" + TaxText(listing.taxFlag) + "）</td></tr>\n";
@@ -110,7 +117,8 @@ std::string PrimaryPage(const ListingAt& item) {
 }
 
 // The labels carry " ：" and the current price stands after a caption of its own.
-std::string AlternatePage(const ListingAt& item) {
+std::string AlternatePage(const ListingAt& item)
+{
     const Listing& listing = item.listing;
     std::string body = "<div class=\"itemHead\"><p class=\"path\">" + EscapeText(listing.genre) + "</p><h1>" +
                        EscapeText(listing.itemName) + "</h1></div>\n" + EndNotice(item) + Photo(listing);
@@ -131,7 +139,8 @@ std::string AlternatePage(const ListingAt& item) {
 
 }  // namespace
 
-std::string TimeLeftText(JstSeconds remaining) {
+std::string TimeLeftText(JstSeconds remaining)
+{
     if (remaining <= 0) return "終了";
     if (remaining >= 86400) return std::to_string(remaining / 86400) + "日";
     if (remaining >= 3600) return std::to_string(remaining / 3600) + "時間";
@@ -139,7 +148,8 @@ std::string TimeLeftText(JstSeconds remaining) {
     return std::to_string(remaining) + "秒";
 }
 
-std::string PriceText(Yen price) {
+std::string PriceText(Yen price)
+{
     const std::string digits = std::to_string(price);
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -149,13 +159,15 @@ std::string PriceText(Yen price) {
     return grouped + "円";
 }
 
-std::string ItemPage(const ListingAt& item) {
+std::string ItemPage(const ListingAt& item)
+{
     return item.listing.layout == PageLayout::Primary ? PrimaryPage(item) : AlternatePage(item);
 }
 
 // Every bid, newest first; the best bid of each winning candidate carries the mark, and each nickname
 // stands in a link that closes its cell ("</a></td>").
-std::string BidListPage(const ListingAt& item) {
+std::string BidListPage(const ListingAt& item)
+{
     const Listing& listing = item.listing;
     const std::vector<Bid> candidates = WinningCandidates(listing);
     std::string body = "<h1>入札履歴</h1>\n<p class=\"item\"><a href=\"./\">" + EscapeText(listing.itemName) +

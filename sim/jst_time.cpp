@@ -9,7 +9,8 @@ namespace {
 
 constexpr JstSeconds kJstOffset = 9 * 3600;
 
-bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& value)
+{
     value = 0;
     for (std::size_t i = at; i < at + count; ++i) {
         if (text[i] < '0' || text[i] > '9') return false;
@@ -20,7 +21,8 @@ bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& v
 
 }  // namespace
 
-std::string FormatJst(JstSeconds t) {
+std::string FormatJst(JstSeconds t)
+{
     using namespace std::chrono;
     const sys_seconds at{seconds{t}};
     const auto day = floor<days>(at);
@@ -34,10 +36,10 @@ std::string FormatJst(JstSeconds t) {
     return text;
 }
 
-std::optional<JstSeconds> ParseJst(std::string_view text) {
+std::optional<JstSeconds> ParseJst(std::string_view text)
+{
     using namespace std::chrono;
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
-        text[16] != ':')
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
         return std::nullopt;
     int y, mo, d, h, mi, s;
     if (!ReadDigits(text, 0, 4, y) || !ReadDigits(text, 5, 2, mo) || !ReadDigits(text, 8, 2, d) ||
@@ -48,7 +50,8 @@ std::optional<JstSeconds> ParseJst(std::string_view text) {
     return sys_days{date}.time_since_epoch().count() * 86400LL + h * 3600 + mi * 60 + s;
 }
 
-JstSeconds JstNow() {
+JstSeconds JstNow()
+{
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() + kJstOffset;
 }

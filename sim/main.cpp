@@ -20,7 +20,8 @@ namespace {
 
 constexpr char kHost[] = "127.0.0.1";
 
-std::filesystem::path DefaultCatalogue() {
+std::filesystem::path DefaultCatalogue()
+{
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return (error ? std::filesystem::path(".") : self.parent_path()) / "catalogue.tsv";
@@ -28,7 +29,8 @@ std::filesystem::path DefaultCatalogue() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string error;
     const auto options = sim::ParseOptions(argc, argv, error);
     if (!options) {
@@ -41,8 +43,8 @@ int main(int argc, char** argv) {
     }
     // On the whole minute, as the catalogue's end times are.
     const sim::JstSeconds start = options->start.value_or(sim::JstNow() / 60 * 60);
-    auto listings = sim::LoadCatalogue(options->catalogue.empty() ? DefaultCatalogue() : options->catalogue,
-                                       start, error);
+    auto listings =
+        sim::LoadCatalogue(options->catalogue.empty() ? DefaultCatalogue() : options->catalogue, start, error);
     if (!listings) {
         std::cerr << "auction-sim: " << error << "\n";
         return 1;
@@ -59,8 +61,10 @@ int main(int argc, char** argv) {
 
     httplib::Server server;
     int port = options->port;
-    if (port == 0) port = server.bind_to_any_port(kHost);
-    else if (!server.bind_to_port(kHost, port)) port = -1;
+    if (port == 0)
+        port = server.bind_to_any_port(kHost);
+    else if (!server.bind_to_port(kHost, port))
+        port = -1;
     if (port <= 0) {
         std::cerr << "auction-sim: cannot listen on " << kHost << ":" << options->port << "\n";
         return 1;

@@ -12,14 +12,16 @@ namespace sim {
 namespace {
 
 template <typename Number>
-bool ReadNumber(std::string_view text, Number& value) {
+bool ReadNumber(std::string_view text, Number& value)
+{
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace
 
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error)
+{
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -61,7 +63,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     return options;
 }
 
-std::string HelpText() {
+std::string HelpText()
+{
     return std::string(
                "Usage: auction-sim [options]\n"
                "A stand-in for the auction web service (AuctionItemSearch and AuctionItemCodeSearch,\n"

@@ -6,7 +6,8 @@ namespace sim {
 
 namespace {
 
-int HexValue(char c) {
+int HexValue(char c)
+{
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -15,7 +16,8 @@ int HexValue(char c) {
 
 }  // namespace
 
-Query Query::Parse(std::string_view query) {
+Query Query::Parse(std::string_view query)
+{
     Query result;
     std::size_t from = 0;
     while (from <= query.size()) {
@@ -35,19 +37,22 @@ Query Query::Parse(std::string_view query) {
     return result;
 }
 
-Query Query::FromTarget(std::string_view target) {
+Query Query::FromTarget(std::string_view target)
+{
     target = target.substr(0, target.find('#'));
     const std::size_t mark = target.find('?');
     return Parse(mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1));
 }
 
-const QueryParam* Query::Find(std::string_view name) const {
+const QueryParam* Query::Find(std::string_view name) const
+{
     for (const QueryParam& param : params_)
         if (param.name == name) return &param;
     return nullptr;
 }
 
-std::optional<std::string> PercentDecode(std::string_view text) {
+std::optional<std::string> PercentDecode(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -66,7 +71,8 @@ std::optional<std::string> PercentDecode(std::string_view text) {
     return out;
 }
 
-std::optional<long long> ParseInteger(std::string_view text) {
+std::optional<long long> ParseInteger(std::string_view text)
+{
     bool negative = false;
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
         negative = text[0] == '-';

@@ -11,8 +11,8 @@ namespace sim {
 
 struct QueryParam {
     std::string name;
-    std::string raw;                    // as sent
-    std::optional<std::string> value;   // decoded; empty when the percent-encoding is broken
+    std::string raw;                   // as sent
+    std::optional<std::string> value;  // decoded; empty when the percent-encoding is broken
 };
 
 class Query {

@@ -9,7 +9,8 @@ namespace {
 
 class XmlWriter {
 public:
-    void Element(std::string_view name, std::string_view text) {
+    void Element(std::string_view name, std::string_view text)
+    {
         Indent();
         out_ += '<';
         out_ += name;
@@ -21,14 +22,16 @@ public:
     }
     void Element(std::string_view name, long long value) { Element(name, std::to_string(value)); }
 
-    void Open(std::string_view name) {
+    void Open(std::string_view name)
+    {
         Indent();
         out_ += '<';
         out_ += name;
         out_ += ">\n";
         ++depth_;
     }
-    void Close(std::string_view name) {
+    void Close(std::string_view name)
+    {
         --depth_;
         Indent();
         out_ += "</";
@@ -45,7 +48,8 @@ private:
     int depth_ = 0;
 };
 
-void WriteItem(XmlWriter& xml, const Listing& listing, const ApiReply& reply, std::string_view base) {
+void WriteItem(XmlWriter& xml, const Listing& listing, const ApiReply& reply, std::string_view base)
+{
     xml.Open("Item");
     xml.Element("itemName", listing.itemName);
     xml.Element("itemCode", listing.itemCode);
@@ -75,7 +79,8 @@ void WriteItem(XmlWriter& xml, const Listing& listing, const ApiReply& reply, st
 
 }  // namespace
 
-std::string WriteReplyXml(const ApiReply& reply, std::string_view baseUrl) {
+std::string WriteReplyXml(const ApiReply& reply, std::string_view baseUrl)
+{
     XmlWriter xml;
     xml.Open("Response");
     xml.Open("Header");

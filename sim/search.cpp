@@ -15,11 +15,13 @@ namespace {
 constexpr long long kMaxHits = 30;
 constexpr long long kDefaultHits = 30;
 
-bool IsLowerHex(std::string_view text, std::size_t length) {
+bool IsLowerHex(std::string_view text, std::size_t length)
+{
     return text.size() == length && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-bool IsAffiliateId(std::string_view text) {
+bool IsAffiliateId(std::string_view text)
+{
     if (text.size() != 35) return false;
     for (std::size_t group = 0; group < 4; ++group) {
         if (!IsLowerHex(text.substr(group * 9, 8), 8)) return false;
@@ -29,7 +31,8 @@ bool IsAffiliateId(std::string_view text) {
 }
 
 // Full-width ASCII as its plain form and Latin capitals in lower case, so that "ＳＥＩＫＯ" finds "SEIKO".
-std::u32string Fold(std::string_view utf8) {
+std::u32string Fold(std::string_view utf8)
+{
     std::u32string text = DecodeUtf8(utf8);
     for (char32_t& c : text) {
         if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
@@ -38,7 +41,8 @@ std::u32string Fold(std::string_view utf8) {
     return text;
 }
 
-std::vector<std::u32string> KeywordWords(std::string_view keyword) {
+std::vector<std::u32string> KeywordWords(std::string_view keyword)
+{
     std::vector<std::u32string> words;
     std::u32string word;
     for (char32_t c : Fold(keyword)) {
@@ -55,7 +59,8 @@ std::vector<std::u32string> KeywordWords(std::string_view keyword) {
 
 using Order = std::function<bool(const Listing&, const Listing&)>;
 
-std::optional<Order> SortOrder(std::string_view sort) {
+std::optional<Order> SortOrder(std::string_view sort)
+{
     if (sort.empty() || sort == "standard") return Order{[](const Listing&, const Listing&) { return false; }};
     if (sort == "-bidCount") return Order{[](auto& a, auto& b) { return a.bids.size() > b.bids.size(); }};
     if (sort == "+bidCount") return Order{[](auto& a, auto& b) { return a.bids.size() < b.bids.size(); }};
@@ -72,7 +77,8 @@ public:
     Request(const Query& query, ApiReply& reply) : query_(query), reply_(reply) {}
 
     // A parameter's decoded value, empty when absent; false (with ClientError set) when undecodable.
-    bool Text(std::string_view name, std::string& value) {
+    bool Text(std::string_view name, std::string& value)
+    {
         value.clear();
         const QueryParam* param = query_.Find(name);
         if (!param) return true;
@@ -83,7 +89,8 @@ public:
     }
 
     // An integer parameter, `fallback` when absent or empty.
-    bool Integer(std::string_view name, long long fallback, long long low, long long high, long long& value) {
+    bool Integer(std::string_view name, long long fallback, long long low, long long high, long long& value)
+    {
         std::string text;
         if (!Text(name, text)) return false;
         value = fallback;
@@ -95,7 +102,8 @@ public:
         return true;
     }
 
-    bool Flag(std::string_view name, bool& on) {
+    bool Flag(std::string_view name, bool& on)
+    {
         std::string text;
         if (!Text(name, text)) return false;
         if (text != "" && text != "0" && text != "1") return Fail(std::string(name) + " must be 0 or 1");
@@ -103,7 +111,8 @@ public:
         return true;
     }
 
-    bool Fail(std::string message) {
+    bool Fail(std::string message)
+    {
         reply_.status = "ClientError";
         reply_.statusMsg = std::move(message);
         return false;
@@ -122,19 +131,20 @@ struct SearchCriteria {
     long long maxPrice = std::numeric_limits<long long>::max();
     bool oneYenStart = false, blow = false, anonymity = false, freePostage = false, noClosed = false;
 
-    bool Matches(const Listing& listing) const {
+    bool Matches(const Listing& listing) const
+    {
         const std::u32string title = Fold(listing.itemName);
         for (const std::u32string& word : words)
             if (title.find(word) == std::u32string::npos) return false;
         const Yen price = ShownPrice(listing);
-        return price >= minPrice && price <= maxPrice &&
-               (!oneYenStart || IsOneYenStart(listing)) && (!blow || listing.blowPrice != 0) &&
-               (!anonymity || listing.anonymity) && (!freePostage || HasFreePostage(listing)) &&
-               (!noClosed || !listing.closed);
+        return price >= minPrice && price <= maxPrice && (!oneYenStart || IsOneYenStart(listing)) &&
+               (!blow || listing.blowPrice != 0) && (!anonymity || listing.anonymity) &&
+               (!freePostage || HasFreePostage(listing)) && (!noClosed || !listing.closed);
     }
 };
 
-bool ReadCriteria(Request& request, SearchCriteria& criteria) {
+bool ReadCriteria(Request& request, SearchCriteria& criteria)
+{
     constexpr long long kLeast = std::numeric_limits<long long>::min();
     constexpr long long kMost = std::numeric_limits<long long>::max();
     std::string keyword, sort;
@@ -144,8 +154,8 @@ bool ReadCriteria(Request& request, SearchCriteria& criteria) {
         !request.Integer("minItemPrice", kLeast, kLeast, kMost, criteria.minPrice) ||
         !request.Integer("maxItemPrice", kMost, kLeast, kMost, criteria.maxPrice) ||
         !request.Flag("y1startFlag", criteria.oneYenStart) || !request.Flag("blowFlag", criteria.blow) ||
-        !request.Flag("anonymityFlag", criteria.anonymity) ||
-        !request.Flag("postageFlag", criteria.freePostage) || !request.Flag("closedFlag", criteria.noClosed))
+        !request.Flag("anonymityFlag", criteria.anonymity) || !request.Flag("postageFlag", criteria.freePostage) ||
+        !request.Flag("closedFlag", criteria.noClosed))
         return false;
     criteria.words = KeywordWords(keyword);
     criteria.order = SortOrder(sort);
@@ -153,7 +163,8 @@ bool ReadCriteria(Request& request, SearchCriteria& criteria) {
     return true;
 }
 
-void AnswerSearch(Request& request, AuctionHouse& house, ApiReply& reply) {
+void AnswerSearch(Request& request, AuctionHouse& house, ApiReply& reply)
+{
     SearchCriteria criteria;
     if (!ReadCriteria(request, criteria)) return;
     Market market = house.Snapshot();
@@ -176,7 +187,8 @@ void AnswerSearch(Request& request, AuctionHouse& house, ApiReply& reply) {
                        std::make_move_iterator(found.begin() + reply.last));
 }
 
-void AnswerItemCodeSearch(Request& request, AuctionHouse& house, ApiReply& reply) {
+void AnswerItemCodeSearch(Request& request, AuctionHouse& house, ApiReply& reply)
+{
     std::string itemCode;
     if (!request.Text("itemCode", itemCode)) return;
     if (itemCode.empty()) {
@@ -196,7 +208,8 @@ void AnswerItemCodeSearch(Request& request, AuctionHouse& house, ApiReply& reply
 
 }  // namespace
 
-ApiReply AnswerApiRequest(const Query& query, AuctionHouse& house, ServiceMode mode) {
+ApiReply AnswerApiRequest(const Query& query, AuctionHouse& house, ServiceMode mode)
+{
     ApiReply reply;
     for (const QueryParam& param : query.Params())
         if (param.name != "developerId") reply.echo.emplace_back(param.name, param.value ? *param.value : param.raw);

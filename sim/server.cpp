@@ -19,14 +19,17 @@ constexpr char kHtmlUtf8[] = "text/html; charset=UTF-8";
 Simulator::Simulator(std::vector<Listing> listings, const Options& options, JstSeconds start, std::string baseUrl)
     : clock_(start, options.speed),
       house_(std::move(listings), clock_, BidderCrowd(options.seed, options.bidders)),
-      baseUrl_(std::move(baseUrl)) {}
+      baseUrl_(std::move(baseUrl))
+{
+}
 
-void Simulator::Install(httplib::Server& server) {
+void Simulator::Install(httplib::Server& server)
+{
     server.Get(kApiPath, [this](const httplib::Request& req, httplib::Response& res) { AnswerApi(req, res); });
     // A request target that the server's own parser refuses (a second "?" in the query, say) still
     // reaches the web service, which answers it like any other query.
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [this](const httplib::Request& req, httplib::Response& res) {
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
             if (res.status != 400 || req.target.rfind(kApiPath, 0) != 0)
                 return httplib::Server::HandlerResponse::Unhandled;
             res.status = 200;
@@ -53,24 +56,24 @@ void Simulator::Install(httplib::Server& server) {
     server.Get("/img/kouho.gif", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(CandidateMarkGif(), "image/gif");
     });
-    server.Get("/credit", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(CreditPage(), kHtmlUtf8);
-    });
-    server.Get("/download", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(DownloadPage(), kHtmlUtf8);
-    });
+    server.Get("/credit",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content(CreditPage(), kHtmlUtf8); });
+    server.Get("/download",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content(DownloadPage(), kHtmlUtf8); });
 
     const auto control = [this](const httplib::Request& req, httplib::Response& res) { AnswerControl(req, res); };
     server.Get(R"(/control/(.*))", control);
     server.Post(R"(/control/(.*))", control);
 }
 
-void Simulator::AnswerApi(const httplib::Request& req, httplib::Response& res) {
+void Simulator::AnswerApi(const httplib::Request& req, httplib::Response& res)
+{
     const ApiReply reply = AnswerApiRequest(Query::FromTarget(req.target), house_, mode_.load());
     SendReply(res, WriteReplyXml(reply, baseUrl_), "text/xml; charset=UTF-8", faults_.Take(FaultScope::Api), pacer_);
 }
 
-void Simulator::AnswerItemPage(const httplib::Request& req, httplib::Response& res, bool bidList) {
+void Simulator::AnswerItemPage(const httplib::Request& req, httplib::Response& res, bool bidList)
+{
     const auto item = house_.Find(req.matches[1].str());
     if (!item) {
         SendSitePage(res, NotFoundPage(), 404);
@@ -79,14 +82,16 @@ void Simulator::AnswerItemPage(const httplib::Request& req, httplib::Response& r
     SendSitePage(res, bidList ? BidListPage(*item) : ItemPage(*item));
 }
 
-void Simulator::SendSitePage(httplib::Response& res, const std::string& utf8Html, int status) {
+void Simulator::SendSitePage(httplib::Response& res, const std::string& utf8Html, int status)
+{
     res.status = status;
     SendReply(res, Utf8ToEucJp(utf8Html), "text/html; charset=EUC-JP", faults_.Take(FaultScope::Site), pacer_);
 }
 
-void Simulator::AnswerControl(const httplib::Request& req, httplib::Response& res) {
-    const bool formBody = req.method == "POST" &&
-                          req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
+void Simulator::AnswerControl(const httplib::Request& req, httplib::Response& res)
+{
+    const bool formBody =
+        req.method == "POST" && req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
     const Query query = formBody ? Query::Parse(req.body) : Query::FromTarget(req.target);
     const ControlReply reply = HandleControl(req.matches[1].str(), query, {house_, clock_, mode_, faults_});
     res.status = reply.status;

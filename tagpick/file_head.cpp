@@ -14,8 +14,7 @@ extern "C" uint8_t XtrGetXmlfileData(char* destination)
     if (std::FILE* file = std::fopen("utf8.xml", "rb")) {
         std::fread(destination, 1, kHeadLength, file);
         // A file that cannot be read gives the empty text, like one that cannot be opened.
-        if (std::ferror(file))
-            std::memset(destination, 0, kHeadLength);
+        if (std::ferror(file)) std::memset(destination, 0, kHeadLength);
         std::fclose(file);
     }
     return 0;

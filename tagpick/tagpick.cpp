@@ -40,11 +40,9 @@ public:
 
     std::size_t Next()
     {
-        if (from_ > text_.size())
-            return npos;
+        if (from_ > text_.size()) return npos;
         const std::size_t at = Find(text_, tag_, from_);
-        if (at != npos)
-            from_ = at + kResumeStep;
+        if (at != npos) from_ = at + kResumeStep;
         return at;
     }
 
@@ -61,8 +59,7 @@ using ClosingTag = std::array<char, kClosingTagField>;
 bool DeriveClosingTag(std::string_view startTag, ClosingTag& closingTag)
 {
     const std::size_t end = startTag.find('>', 1);
-    if (end == npos || end + 2 >= closingTag.size())
-        return false;
+    if (end == npos || end + 2 >= closingTag.size()) return false;
     closingTag[0] = startTag[0];
     closingTag[1] = '/';
     std::memcpy(&closingTag[2], &startTag[1], end);
@@ -75,8 +72,7 @@ std::string_view ElementContent(std::string_view text, std::size_t opening, std:
 {
     const std::string_view walk = text.substr(opening, closing - opening + 1);
     const std::size_t end = walk.find('>');
-    if (end == npos || end + 1 == walk.size())
-        return {};
+    if (end == npos || end + 1 == walk.size()) return {};
     return walk.substr(end + 1, walk.size() - end - 2);
 }
 
@@ -100,18 +96,14 @@ void Deliver(char* destination, std::string_view utf8)
 int32_t ExtractElement(char* destination, std::string_view startTag, std::string_view text, std::size_t from)
 {
     ClosingTag closingTag;
-    if (!DeriveClosingTag(startTag, closingTag))
-        return kFailed;
+    if (!DeriveClosingTag(startTag, closingTag)) return kFailed;
     const std::size_t closing = Find(text, closingTag.data(), from);
-    if (closing == npos)
-        return kFailed;
+    if (closing == npos) return kFailed;
     const std::size_t opening = Find(text, startTag, from);
-    if (opening == npos)
-        return kFailed;
+    if (opening == npos) return kFailed;
     // A closing tag ahead of the first start tag gives the empty text.
     const std::string_view content = opening > closing ? std::string_view() : ElementContent(text, opening, closing);
-    if (content.size() >= kTextField)
-        return kFailed;
+    if (content.size() >= kTextField) return kFailed;
     Deliver(destination, content);
     return kSucceeded;
 }
@@ -124,8 +116,7 @@ int32_t XtrGetXmlItemNum(const char* text)
 {
     Occurrences items(text, "<Item>");
     int32_t count = 0;
-    while (count < kOccurrenceLimit && items.Next() != npos)
-        ++count;
+    while (count < kOccurrenceLimit && items.Next() != npos) ++count;
     return count == 0 ? kFailed : count;
 }
 
@@ -133,25 +124,19 @@ int32_t XtrGetXmlData(char* destination, const char* startTag, int32_t occurrenc
 {
     const std::string_view reply(text);
     const std::string_view tag(startTag);
-    if (occurrence == 0)
-        return ExtractElement(destination, tag, reply, 0);
+    if (occurrence == 0) return ExtractElement(destination, tag, reply, 0);
 
     // Where occurrences exist but none with that number (fewer, negative, beyond the limit), the
     // result is 0 and the destination stays as it was; -1 only when there is none at all.
     Occurrences occurrences(reply, tag);
     for (int32_t count = 1; count <= kOccurrenceLimit; ++count) {
         const std::size_t at = occurrences.Next();
-        if (at == npos)
-            return count == 1 ? kFailed : kSucceeded;
-        if (count == occurrence)
-            return ExtractElement(destination, tag, reply, at);
+        if (at == npos) return count == 1 ? kFailed : kSucceeded;
+        if (count == occurrence) return ExtractElement(destination, tag, reply, at);
     }
     return kSucceeded;
 }
 
-const char* tagpick(const char* text)
-{
-    return text;
-}
+const char* tagpick(const char* text) { return text; }
 
 }  // extern "C"

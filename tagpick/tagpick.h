@@ -17,8 +17,7 @@ TAGPICK_EXPORT int32_t XtrGetXmlItemNum(const char* text);
 // must have room for 16,384 bytes. Occurrence 0 reads the first start tag and the first closing tag of
 // the whole text; N reads the N-th occurrence of the start tag and the first closing tag after it.
 // Returns 0 or -1; the destination is left untouched where no text was extracted.
-TAGPICK_EXPORT int32_t XtrGetXmlData(char* destination, const char* startTag, int32_t occurrence,
-                                     const char* text);
+TAGPICK_EXPORT int32_t XtrGetXmlData(char* destination, const char* startTag, int32_t occurrence, const char* text);
 
 // Copies the first 100 bytes of "utf8.xml" in the working directory into the destination and
 // terminates them (101 bytes in all); the empty text when the file cannot be read. Always 0.

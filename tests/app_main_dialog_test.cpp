@@ -104,8 +104,8 @@ TEST_F(MainDialogTest, TemplateHoldsTheControlsOfTheTable)
     EXPECT_EQ(t.pointSize, 9);
     EXPECT_EQ(t.cx, 450);
     EXPECT_EQ(t.cy, 405);
-    EXPECT_EQ(t.styles, ui::kCaption | ui::kSystemMenu | ui::kSizingFrame | ui::kMinimizeBox | ui::kMaximizeBox |
-                            ui::kAppWindow);
+    EXPECT_EQ(t.styles,
+              ui::kCaption | ui::kSystemMenu | ui::kSizingFrame | ui::kMinimizeBox | ui::kMaximizeBox | ui::kAppWindow);
 
     ASSERT_EQ(t.controls.size(), std::size(kExpected));
     for (std::size_t i = 0; i < std::size(kExpected); ++i) {
@@ -380,12 +380,11 @@ TEST_P(LinkTest, ColourCursorAndClick)
     EXPECT_TRUE(dlg.IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Labels, LinkTest,
-    ::testing::Values(LinkCase{"Credit", 1013, true, true, {"http://127.0.0.1:18080/credit"}},
-                      LinkCase{"Download", 1014, true, false, {"http://127.0.0.1:18080/download"}},
-                      LinkCase{"KeywordBox", 1002, false, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Labels, LinkTest,
+                         ::testing::Values(LinkCase{"Credit", 1013, true, true, {"http://127.0.0.1:18080/credit"}},
+                                           LinkCase{"Download", 1014, true, false, {"http://127.0.0.1:18080/download"}},
+                                           LinkCase{"KeywordBox", 1002, false, false, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainDialogTest, FreeAreaShowsTheStandardCursor)
 {

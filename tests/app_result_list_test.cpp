@@ -61,8 +61,8 @@ struct FillCase {
     std::function<void()> arrange;  // the store for the fill under test
     int rows;                       // rows in the list afterwards
     std::vector<Cell> cells;
-    bool previous, next;            // ← and → enabled afterwards
-    std::string totalCount, page;   // 1008 and 1009 afterwards
+    bool previous, next;           // ← and → enabled afterwards
+    std::string totalCount, page;  // 1008 and 1009 afterwards
     std::optional<ui::ListOperation> failing = std::nullopt;
     int failingCall = 0;
 };
@@ -70,47 +70,157 @@ struct FillCase {
 std::string Item(int slot) { return "商品" + std::to_string(slot); }
 
 const FillCase kFillCases[] = {
-    {"FifteenItems", [] { PutReply(15, 1, 1); }, 15, {{0, 0, Item(0)}, {7, 0, Item(7)}, {14, 0, Item(14)}},
-     false, false, "15", "1"},
-    {"AboveFifteenShowsSlotsUpToFourteen", [] { PutReply(17, 1, 1); }, 15, {{0, 0, Item(0)}, {14, 0, Item(14)}},
-     false, false, "17", "1"},
-    {"NoItemsEmptiesTheList", [] { PutReply(0, 1, 1); totalCountText = "0"; }, 0, {}, false, false, "0", "1"},
-    {"CountsShownAsStoredTexts", [] { PutReply(1, 1, 1); totalCountText = Ansi("１２３"); pageText = " 01"; }, 1, {},
-     false, false, "１２３", " 01"},
-    {"EveryColumnOfAnItem", [] { PutReply(1, 1, 1); }, 1,
-     {{0, 0, Item(0)}, {0, 1, "1000"}, {0, 2, "5000"}, {0, 3, "取引終了"}, {0, 4, "0"}, {0, 5, "税込"},
-      {0, 6, "送料別"}, {0, 7, "利用可"}, {0, 8, "2010-10-01 10:00:00"}, {0, 9, "2010-10-08 22:00:00"},
+    {"FifteenItems",
+     [] { PutReply(15, 1, 1); },
+     15,
+     {{0, 0, Item(0)}, {7, 0, Item(7)}, {14, 0, Item(14)}},
+     false,
+     false,
+     "15",
+     "1"},
+    {"AboveFifteenShowsSlotsUpToFourteen",
+     [] { PutReply(17, 1, 1); },
+     15,
+     {{0, 0, Item(0)}, {14, 0, Item(14)}},
+     false,
+     false,
+     "17",
+     "1"},
+    {"NoItemsEmptiesTheList",
+     [] {
+         PutReply(0, 1, 1);
+         totalCountText = "0";
+     },
+     0,
+     {},
+     false,
+     false,
+     "0",
+     "1"},
+    {"CountsShownAsStoredTexts",
+     [] {
+         PutReply(1, 1, 1);
+         totalCountText = Ansi("１２３");
+         pageText = " 01";
+     },
+     1,
+     {},
+     false,
+     false,
+     "１２３",
+     " 01"},
+    {"EveryColumnOfAnItem",
+     [] { PutReply(1, 1, 1); },
+     1,
+     {{0, 0, Item(0)},
+      {0, 1, "1000"},
+      {0, 2, "5000"},
+      {0, 3, "取引終了"},
+      {0, 4, "0"},
+      {0, 5, "税込"},
+      {0, 6, "送料別"},
+      {0, 7, "利用可"},
+      {0, 8, "2010-10-01 10:00:00"},
+      {0, 9, "2010-10-08 22:00:00"},
       {0, 10, "出品者0"}},
-     false, false, "1", "1"},
-    {"NoBlowPriceWithoutItsFlag", [] { PutReply(1, 1, 1); SearchResults.blowFlag[0] = "0"; }, 1, {{0, 2, ""}},
-     false, false, "1", "1"},
-    {"TradingUnlessEnded", [] { PutReply(2, 1, 1); SearchResults.resultFlag[0] = "0"; SearchResults.resultFlag[1] = ""; },
-     2, {{0, 3, "取引中"}, {1, 3, "取引中"}}, false, false, "2", "1"},
+     false,
+     false,
+     "1",
+     "1"},
+    {"NoBlowPriceWithoutItsFlag",
+     [] {
+         PutReply(1, 1, 1);
+         SearchResults.blowFlag[0] = "0";
+     },
+     1,
+     {{0, 2, ""}},
+     false,
+     false,
+     "1",
+     "1"},
+    {"TradingUnlessEnded",
+     [] {
+         PutReply(2, 1, 1);
+         SearchResults.resultFlag[0] = "0";
+         SearchResults.resultFlag[1] = "";
+     },
+     2,
+     {{0, 3, "取引中"}, {1, 3, "取引中"}},
+     false,
+     false,
+     "2",
+     "1"},
     {"TaxTerms",
      [] {
          PutReply(7, 1, 1);
          const char* flags[] = {"0", "1", "2", "3", "4", "", " 1"};
          for (int slot = 0; slot < 7; ++slot) SearchResults.taxFlag[slot] = flags[slot];
      },
-     7, {{0, 5, "税別"}, {1, 5, "税込"}, {2, 5, "税なし"}, {3, 5, "非課税"}, {4, 5, ""}, {5, 5, ""}, {6, 5, ""}},
-     false, false, "7", "1"},
+     7,
+     {{0, 5, "税別"}, {1, 5, "税込"}, {2, 5, "税なし"}, {3, 5, "非課税"}, {4, 5, ""}, {5, 5, ""}, {6, 5, ""}},
+     false,
+     false,
+     "7",
+     "1"},
     {"PostageIncludedUnlessOne",
-     [] { PutReply(3, 1, 1); SearchResults.postageFlag[0] = ""; SearchResults.postageFlag[1] = "0"; }, 3,
-     {{0, 6, "送料込"}, {1, 6, "送料込"}, {2, 6, "送料別"}}, false, false, "3", "1"},
+     [] {
+         PutReply(3, 1, 1);
+         SearchResults.postageFlag[0] = "";
+         SearchResults.postageFlag[1] = "0";
+     },
+     3,
+     {{0, 6, "送料込"}, {1, 6, "送料込"}, {2, 6, "送料別"}},
+     false,
+     false,
+     "3",
+     "1"},
     {"NoCardUnlessOne",
-     [] { PutReply(3, 1, 1); SearchResults.creditCardFlag[0] = ""; SearchResults.creditCardFlag[1] = "2"; }, 3,
-     {{0, 7, "利用不可"}, {1, 7, "利用不可"}, {2, 7, "利用可"}}, false, false, "3", "1"},
+     [] {
+         PutReply(3, 1, 1);
+         SearchResults.creditCardFlag[0] = "";
+         SearchResults.creditCardFlag[1] = "2";
+     },
+     3,
+     {{0, 7, "利用不可"}, {1, 7, "利用不可"}, {2, 7, "利用可"}},
+     false,
+     false,
+     "3",
+     "1"},
     {"FirstOfFivePages", [] { PutReply(15, 1, 5); }, 15, {}, false, true, "75", "1"},
     {"MiddlePage", [] { PutReply(15, 3, 5); }, 15, {}, true, true, "75", "3"},
     {"LastOfFivePages", [] { PutReply(15, 5, 5); }, 15, {}, true, false, "75", "5"},
-    {"OffChangesNothing", [] { PutReply(9, 4, 4); replyStatus = "OFF"; }, 2, {{0, 0, "前の商品0"}, {1, 0, "前の商品1"}},
-     true, true, "6", "2"},
-    {"FailedInsertKeepsTheRowsBelow", [] { PutReply(5, 1, 1); }, 2, {{0, 0, Item(3)}, {1, 0, Item(4)}, {1, 10, "出品者4"}},
-     false, false, "5", "1", ui::ListOperation::InsertItem, 3},
+    {"OffChangesNothing",
+     [] {
+         PutReply(9, 4, 4);
+         replyStatus = "OFF";
+     },
+     2,
+     {{0, 0, "前の商品0"}, {1, 0, "前の商品1"}},
+     true,
+     true,
+     "6",
+     "2"},
+    {"FailedInsertKeepsTheRowsBelow",
+     [] { PutReply(5, 1, 1); },
+     2,
+     {{0, 0, Item(3)}, {1, 0, Item(4)}, {1, 10, "出品者4"}},
+     false,
+     false,
+     "5",
+     "1",
+     ui::ListOperation::InsertItem,
+     3},
     // Ten cells per row: the twelfth call is the second cell of slot 1's row.
-    {"FailedCellEndsTheFill", [] { PutReply(3, 1, 1); }, 2,
+    {"FailedCellEndsTheFill",
+     [] { PutReply(3, 1, 1); },
+     2,
      {{0, 0, Item(1)}, {0, 1, "1001"}, {0, 2, ""}, {0, 10, ""}, {1, 0, Item(2)}, {1, 10, "出品者2"}},
-     false, false, "3", "1", ui::ListOperation::SetItem, 12},
+     false,
+     false,
+     "3",
+     "1",
+     ui::ListOperation::SetItem,
+     12},
 };
 
 void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
@@ -147,7 +257,8 @@ TEST_P(FillResultListTest, ShowsTheStore)
 
     EXPECT_EQ(list.ItemCount(), c.rows);
     for (const Cell& cell : c.cells) {
-        EXPECT_EQ(list.ItemText(cell.row, cell.column), Ansi(cell.text)) << "row " << cell.row << " column " << cell.column;
+        EXPECT_EQ(list.ItemText(cell.row, cell.column), Ansi(cell.text))
+            << "row " << cell.row << " column " << cell.column;
     }
     EXPECT_EQ(dlg.GetControlText(1008), Ansi(c.totalCount));
     EXPECT_EQ(dlg.GetControlText(1009), Ansi(c.page));
@@ -177,8 +288,8 @@ TEST(ResultColumns, ElevenTitledColumnsWithGridLinesAndFullRowSelection)
         const char* title;
         int width;
     };
-    const Column expected[] = {{"商品名", 260},   {"現在価格", 60}, {"即落価格", 60},         {"取引状態", 55},
-                               {"入札件数", 55}, {"消費税", 50},   {"送料", 50},             {"クレジットカード", 50},
+    const Column expected[] = {{"商品名", 260},   {"現在価格", 60},  {"即落価格", 60}, {"取引状態", 55},
+                               {"入札件数", 55},  {"消費税", 50},    {"送料", 50},     {"クレジットカード", 50},
                                {"開始時間", 120}, {"終了時間", 120}, {"出品者名", 100}};
     CKobantoDlg dlg;
     dlg.Create();
@@ -227,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, ListActionTest,
     ::testing::Values(ListAction{"HeaderClick", [](ui::Dialog& d) { driver::ClickHeader(d, kList, 1); }},
                       ListAction{"DoubleClick", [](ui::Dialog& d) { driver::DoubleClickRow(d, kList, 1); }},
-                      ListAction{"SelectionChange", [](ui::Dialog& d) {
+                      ListAction{"SelectionChange",
+                                 [](ui::Dialog& d) {
                                      driver::ClickRow(d, kList, 0);
                                      driver::ClickRow(d, kList, 2);
                                  }}),

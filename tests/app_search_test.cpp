@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -86,7 +86,8 @@ constexpr char kNothingEncoded[] = "%E8%A9%B2%E5%BD%93%E3%81%AA%E3%81%97";
 constexpr char kLowPrice[] = "%2BitemPrice";
 
 // The messages as "text / caption".
-constexpr char kNotFound[] = "データがありません。文字間違いがないか確認するか、入力条件を変えるなどしてください。 / データエラー";
+constexpr char kNotFound[] =
+    "データがありません。文字間違いがないか確認するか、入力条件を変えるなどしてください。 / データエラー";
 constexpr char kServerError[] = "楽天ウェブサービス側のエラーです。 / データエラー";
 constexpr char kClientError[] = "デベロッパーの入力に起因するエラーです。 / データエラー";
 constexpr char kMaintenance[] = "メンテナンスです。 / データエラー";
@@ -121,8 +122,9 @@ public:
             std::vector<std::string>{"--port", "0", "--speed", "0", "--start", "2010-09-15 12:00:00", "--no-bidders"});
         ASSERT_GT(sim_->port(), 0) << sim_->firstLine();
         proxy_ = std::make_unique<test::RecordingProxy>(static_cast<std::uint16_t>(sim_->port()));
-        std::vector<std::string> args = {"kobanto", "--api-host", "127.0.0.1:" + std::to_string(proxy_->port()),
-                                         "--developer-id", kDeveloperId, "--affiliate-id", kAffiliateId};
+        std::vector<std::string> args = {"kobanto",        "--api-host", "127.0.0.1:" + std::to_string(proxy_->port()),
+                                         "--developer-id", kDeveloperId, "--affiliate-id",
+                                         kAffiliateId};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         InitClientSettings(static_cast<int>(argv.size()), argv.data());
@@ -333,8 +335,8 @@ struct SortButton {
 };
 
 constexpr SortButton kSortButtons[] = {
-    {kSortManyBids, 1, "-bidCount"},    {kSortFewBids, 2, "%2BbidCount"},         {kSortPriceHigh, 3, "-itemPrice"},
-    {kSortPriceLow, 4, "%2BitemPrice"}, {kSortMostTimeLeft, 5, "-endTime"},       {kSortLeastTimeLeft, 6, "%2BendTime"},
+    {kSortManyBids, 1, "-bidCount"},      {kSortFewBids, 2, "%2BbidCount"},   {kSortPriceHigh, 3, "-itemPrice"},
+    {kSortPriceLow, 4, "%2BitemPrice"},   {kSortMostTimeLeft, 5, "-endTime"}, {kSortLeastTimeLeft, 6, "%2BendTime"},
     {kSortNewArrivals, 7, "newArrivals"},
 };
 
@@ -401,12 +403,12 @@ TEST_F(SearchCommandTest, PagingWalksToBothEndsAndDisablesItselfThere)
 // leaves them as the command set them before its request.
 struct PageEndCase {
     const char* name;
-    int shownPage;  // of the keyword kLot, shown before
+    int shownPage;               // of the keyword kLot, shown before
     int currentPage, pageCount;  // then set as an item-code reply would
-    bool cut;  // the reply breaks off
+    bool cut;                    // the reply breaks off
     int button;
     std::optional<std::string> page;  // requested; none: no request at all
-    bool previous, next;  // enabled afterwards
+    bool previous, next;              // enabled afterwards
     std::vector<std::string> shown;
 };
 
@@ -416,7 +418,16 @@ const PageEndCase kPageEndCases[] = {
     {"NextPastTheOnlyPage", 1, 1, 1, false, kNextPage, std::nullopt, false, false, {}},
     {"PreviousBeforeTheOnlyPage", 2, 1, 1, false, kPreviousPage, std::nullopt, false, true, {}},
     {"NextToTheLastPageDisablesItBeforeTheFetch", 1, 2, 3, true, kNextPage, "&page=3", false, false, {kLineDown}},
-    {"PreviousToTheFirstPageDisablesItBeforeTheFetch", 2, 2, 3, true, kPreviousPage, "&page=1", false, true, {kLineDown}},
+    {"PreviousToTheFirstPageDisablesItBeforeTheFetch",
+     2,
+     2,
+     3,
+     true,
+     kPreviousPage,
+     "&page=1",
+     false,
+     true,
+     {kLineDown}},
     {"NewSearchDisablesPreviousBeforeTheFetch", 2, 2, 3, true, kSearch, "", false, true, {kLineDown}},
     // The counters come from a reply and may sit at the ends of their range.
     {"NextAfterTheLargestPage", 1, INT_MAX, INT_MAX, false, kNextPage, std::nullopt, false, false, {}},
@@ -508,14 +519,22 @@ const CriteriaCase kCriteriaCases[] = {
     {"MinimumOnly", "1000", "", {}, "&minItemPrice=1000", {}},
     {"MaximumOnly", "", "5000", {}, "&maxItemPrice=5000", {}},
     {"BothAsTypedLeadingZeroKept", "0100", "5000", {}, "&minItemPrice=0100&maxItemPrice=5000", {}},
-    {"NegativeAndTrailingLettersGoOutAsTyped", "-5", "100abc", {}, "&minItemPrice=-5&maxItemPrice=100abc",
+    {"NegativeAndTrailingLettersGoOutAsTyped",
+     "-5",
+     "100abc",
+     {},
+     "&minItemPrice=-5&maxItemPrice=100abc",
      {kClientError}},
     {"LeadingBlankGoesOutEncoded", " 12", "", {}, "&minItemPrice=%2012", {kClientError}},
     {"EveryFilterInItsOrder",
      "",
      "",
-     {{kExcludeClosed, ui::kChecked}, {kFreePostage, ui::kChecked}, {kAnonymousShipping, ui::kChecked},
-      {kHasBlowPrice, ui::kChecked}, {kOneYenStart, ui::kChecked}, {kMailService, ui::kChecked}},
+     {{kExcludeClosed, ui::kChecked},
+      {kFreePostage, ui::kChecked},
+      {kAnonymousShipping, ui::kChecked},
+      {kHasBlowPrice, ui::kChecked},
+      {kOneYenStart, ui::kChecked},
+      {kMailService, ui::kChecked}},
      "&y1startFlag=1&blowFlag=1&anonymityFlag=1&postageFlag=1&closedFlag=1",
      {kNotFound}},
     {"AnyStateButUncheckedCounts",
@@ -784,24 +803,45 @@ struct TypedCase {
 void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 
 const TypedCase kTypedCases[] = {
-    {"SymbolsInTheKeyword", "<a href=\"x\">&'%#;?+", "",
-     SearchTarget("%3C%61%20%68%72%65%66%3D%22%78%22%3E%26%27%25%23%3B%3F%2B", kLowPrice), {kNotFound}},
-    {"TenThousandCharacterKeyword", std::string(10000, 'x'), "", SearchTarget(Repeated("%78", 10000), kLowPrice),
+    {"SymbolsInTheKeyword",
+     "<a href=\"x\">&'%#;?+",
+     "",
+     SearchTarget("%3C%61%20%68%72%65%66%3D%22%78%22%3E%26%27%25%23%3B%3F%2B", kLowPrice),
+     {kNotFound}},
+    {"TenThousandCharacterKeyword",
+     std::string(10000, 'x'),
+     "",
+     SearchTarget(Repeated("%78", 10000), kLowPrice),
      {kOtherStatus}},
     {"KeywordWithoutCodePage932Form", "\U0001F600", "", SearchTarget("%3F%3F", kLowPrice), {kNotFound}},
     {"KeywordByBestFit", "caf\u00e9", "", SearchTarget("%63%61%66%65", kLowPrice), {kNotFound}},
     {"HalfWidthKatakanaKeyword", "\uFF71", "", SearchTarget("%EF%BD%B1", kLowPrice), {kNotFound}},
-    {"JapaneseInThePrice", kBook, "100円", SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100%89~"),
+    {"JapaneseInThePrice",
+     kBook,
+     "100円",
+     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100%89~"),
      {kClientError}},
-    {"PriceWithoutCodePage932Form", kBook, "100\U0001F600", SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100??"),
+    {"PriceWithoutCodePage932Form",
+     kBook,
+     "100\U0001F600",
+     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100??"),
      {kClientError}},
-    {"ControlCharacterInThePrice", kBook, "100\t", SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100%09"),
+    {"ControlCharacterInThePrice",
+     kBook,
+     "100\t",
+     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100%09"),
      {kClientError}},
-    {"TenThousandCharacterPrice", kBook, "1" + std::string(9999, '0'),
-     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=1" + std::string(9999, '0')), {kOtherStatus}},
+    {"TenThousandCharacterPrice",
+     kBook,
+     "1" + std::string(9999, '0'),
+     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=1" + std::string(9999, '0')),
+     {kOtherStatus}},
     {"HashInThePrice", kBook, "100#", SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100%23"), {kClientError}},
-    {"PriceCarryingAParameter", kBook, "100&closedFlag=1",
-     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100&closedFlag=1"), {}},
+    {"PriceCarryingAParameter",
+     kBook,
+     "100&closedFlag=1",
+     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100&closedFlag=1"),
+     {}},
 };
 
 class TypedTest : public SearchCommandTest, public ::testing::WithParamInterface<TypedCase> {};

@@ -31,24 +31,22 @@ TEST_P(LibrarySearch, FindsTheFirstOfTheProgramsDirectoryAndTheWorkingDirectory)
 {
     const SearchCase& c = GetParam();
     const TempWorkingDir directory;
-    if (c.placedInWorkingDirectory)
-        fs::copy_file(kVariant, *c.placedInWorkingDirectory);
+    if (c.placedInWorkingDirectory) fs::copy_file(kVariant, *c.placedInWorkingDirectory);
 
     const dynlib::LibraryHandle library = dynlib::LoadLibrary(c.requested);
 
     ASSERT_EQ(library != nullptr, c.loads);
-    if (!library)
-        return;
+    if (!library) return;
     EXPECT_NE(dynlib::GetProcAddress(library, "XtrGetXmlItemNum"), nullptr);
     EXPECT_EQ(dynlib::GetProcAddress(library, "XtrGetXmlData") != nullptr, c.fromBesideTheProgram);
     EXPECT_TRUE(dynlib::FreeLibrary(library));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dynlib, LibrarySearch, testing::Values(
-    SearchCase{"ProgramsDirectoryFirst", "tagpick.dll", "tagpick.dll", true, true},
-    SearchCase{"WorkingDirectoryNext", "probe.dll", "probe.dll", true, false},
-    SearchCase{"Nowhere", std::nullopt, "absent.dll", false, false}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dynlib, LibrarySearch,
+                         testing::Values(SearchCase{"ProgramsDirectoryFirst", "tagpick.dll", "tagpick.dll", true, true},
+                                         SearchCase{"WorkingDirectoryNext", "probe.dll", "probe.dll", true, false},
+                                         SearchCase{"Nowhere", std::nullopt, "absent.dll", false, false}),
+                         [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 // The working directory is that of the call, even after a library of that name was loaded from another.
 TEST(Dynlib, WorkingDirectoryIsTheOneOfTheCall)

@@ -7,9 +7,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -45,7 +45,8 @@ void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.url; }
 
 class SplitUrlTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitUrlTest, SplitsHostPortAndObject) {
+TEST_P(SplitUrlTest, SplitsHostPortAndObject)
+{
     const SplitCase& c = GetParam();
     const http::Target target = http::SplitUrl(c.url);
     if (c.host == nullptr) {
@@ -60,28 +61,27 @@ TEST_P(SplitUrlTest, SplitsHostPortAndObject) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, SplitUrlTest,
-    ::testing::Values(SplitCase{"http://example.test/page", "example.test", 80, "/page"},
-                      SplitCase{"http://127.0.0.1:18080/rws/3.0/rest?&version=2010-09-15", "127.0.0.1", 18080,
-                                "/rws/3.0/rest?&version=2010-09-15"},
-                      SplitCase{"https://example.test/x", "example.test", 80, "/x"},  // always plain HTTP
-                      SplitCase{"HTTP://example.test:81", "example.test", 81, "/"},
-                      SplitCase{"http://example.test?q=1", "example.test", 80, "/?q=1"},
-                      SplitCase{"http://example.test:/x", "example.test", 80, "/x"},
-                      SplitCase{"http://user:pw@example.test:82/x", "example.test", 82, "/x"},
-                      SplitCase{"http://[::1]:83/x", "[::1]", 83, "/x"},
-                      SplitCase{"http://example.test/item/1/bid#bidlist", "example.test", 80, "/item/1/bid#bidlist"},
+    ::testing::Values(
+        SplitCase{"http://example.test/page", "example.test", 80, "/page"},
+        SplitCase{"http://127.0.0.1:18080/rws/3.0/rest?&version=2010-09-15", "127.0.0.1", 18080,
+                  "/rws/3.0/rest?&version=2010-09-15"},
+        SplitCase{"https://example.test/x", "example.test", 80, "/x"},  // always plain HTTP
+        SplitCase{"HTTP://example.test:81", "example.test", 81, "/"},
+        SplitCase{"http://example.test?q=1", "example.test", 80, "/?q=1"},
+        SplitCase{"http://example.test:/x", "example.test", 80, "/x"},
+        SplitCase{"http://user:pw@example.test:82/x", "example.test", 82, "/x"},
+        SplitCase{"http://[::1]:83/x", "[::1]", 83, "/x"},
+        SplitCase{"http://example.test/item/1/bid#bidlist", "example.test", 80, "/item/1/bid#bidlist"},
         SplitCase{"http://example.test#top", "example.test", 80, "/#top"},
-                      SplitCase{"http://example.test/a/./b/../c?x=a://b", "example.test", 80, "/a/./b/../c?x=a://b"},
-                      SplitCase{"example.test/x", nullptr, 0, nullptr},
-                      SplitCase{"1http://example.test/x", nullptr, 0, nullptr},
-                      SplitCase{"http:///x", nullptr, 0, nullptr},
-                      SplitCase{"http://example.test:0/x", nullptr, 0, nullptr},
-                      SplitCase{"http://example.test:65536/x", nullptr, 0, nullptr},
-                      SplitCase{"http://example.test:8o/x", nullptr, 0, nullptr},
-                      SplitCase{"http://[::1/x", nullptr, 0, nullptr},
-                      SplitCase{"http://[::1]x/", nullptr, 0, nullptr}));
+        SplitCase{"http://example.test/a/./b/../c?x=a://b", "example.test", 80, "/a/./b/../c?x=a://b"},
+        SplitCase{"example.test/x", nullptr, 0, nullptr}, SplitCase{"1http://example.test/x", nullptr, 0, nullptr},
+        SplitCase{"http:///x", nullptr, 0, nullptr}, SplitCase{"http://example.test:0/x", nullptr, 0, nullptr},
+        SplitCase{"http://example.test:65536/x", nullptr, 0, nullptr},
+        SplitCase{"http://example.test:8o/x", nullptr, 0, nullptr}, SplitCase{"http://[::1/x", nullptr, 0, nullptr},
+        SplitCase{"http://[::1]x/", nullptr, 0, nullptr}));
 
-TEST(EncodeRequestTargetTest, EncodesOnlyWhatMayNotStandRaw) {
+TEST(EncodeRequestTargetTest, EncodesOnlyWhatMayNotStandRaw)
+{
     const std::pair<std::string, std::string> cases[] = {
         {"/rws/3.0/rest?&k=%2B&a=./..;[]{}|\"<>", "/rws/3.0/rest?&k=%2B&a=./..;[]{}|\"<>"},
         {"/code?itemCode=a b", "/code?itemCode=a%20b"},
@@ -96,7 +96,8 @@ TEST(EncodeRequestTargetTest, EncodesOnlyWhatMayNotStandRaw) {
 // ---- the request's line reads ----
 
 // Reads the whole body with the given maximum count, checking that no read writes past it.
-std::vector<std::string> ReadAllLines(const std::string& url, std::size_t maxCount, http::SessionOptions options = {}) {
+std::vector<std::string> ReadAllLines(const std::string& url, std::size_t maxCount, http::SessionOptions options = {})
+{
     http::Session session("Session1", options);
     const http::Target target = http::SplitUrl(url);
     http::Connection connection(session, target);
@@ -108,20 +109,23 @@ std::vector<std::string> ReadAllLines(const std::string& url, std::size_t maxCou
         const std::size_t count = request.ReadLine(buffer.data(), maxCount);
         EXPECT_LT(count, maxCount);
         EXPECT_EQ(buffer[count], '\0');
-        for (std::size_t i = maxCount; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], '\x55') << "written past the buffer";
+        for (std::size_t i = maxCount; i < buffer.size(); ++i)
+            EXPECT_EQ(buffer[i], '\x55') << "written past the buffer";
         if (count == 0) return reads;
         reads.emplace_back(buffer.data(), count);
     }
 }
 
-TEST(ReadLineTest, DeliversUpToLineFeedOrLimitOrEnd) {
+TEST(ReadLineTest, DeliversUpToLineFeedOrLimitOrEnd)
+{
     const std::string longLine(12000, 'a');
     struct {
         std::size_t maxCount;
         std::string body;
         std::vector<std::string> reads;
     } const cases[] = {
-        {5000, "ab\n" + longLine + "\n\nh",
+        {5000,
+         "ab\n" + longLine + "\n\nh",
          {"ab\n", longLine.substr(0, 4999), longLine.substr(0, 4999), longLine.substr(0, 2002) + "\n", "\n", "h"}},
         {4, "ab\ncdefg\n\nh", {"ab\n", "cde", "fg\n", "\n", "h"}},
     };
@@ -131,14 +135,16 @@ TEST(ReadLineTest, DeliversUpToLineFeedOrLimitOrEnd) {
     }
 }
 
-TEST(ReadLineTest, BodyPastTheLayersLimitFails) {
+TEST(ReadLineTest, BodyPastTheLayersLimitFails)
+{
     TestHttpServer server([](Exchange& e) { e.Send(Response(200, std::string(100000, 'x'))); });
     http::SessionOptions options;
     options.maxBodyBytes = 1000;
     EXPECT_THROW(ReadAllLines(server.Url("/"), 5000, options), http::InternetError);
 }
 
-TEST(ReadLineTest, StalledTransferEndsAtTheLowSpeedLimit) {
+TEST(ReadLineTest, StalledTransferEndsAtTheLowSpeedLimit)
+{
     TestHttpServer server([](Exchange& e) {
         e.Send(ResponseHead(200, 100));
         e.WaitForClientClose(30s);
@@ -148,7 +154,8 @@ TEST(ReadLineTest, StalledTransferEndsAtTheLowSpeedLimit) {
     EXPECT_THROW(ReadAllLines(server.Url("/"), 5000, options), http::InternetError);
 }
 
-TEST(AddHeadersIfNewTest, KeepsHeadersTheRequestCarries) {
+TEST(AddHeadersIfNewTest, KeepsHeadersTheRequestCarries)
+{
     TestHttpServer server([](Exchange& e) { e.Send(Response(200, "")); });
     http::Session session("Session1");
     const http::Target target = http::SplitUrl(server.Url("/"));
@@ -162,7 +169,8 @@ TEST(AddHeadersIfNewTest, KeepsHeadersTheRequestCarries) {
     EXPECT_NE(head.find("\r\nUser-Agent: Session1\r\n"), std::string::npos) << head;
     EXPECT_NE(head.find("\r\nAccept: text/*\r\n"), std::string::npos) << head;
     EXPECT_NE(head.find("\r\nX-First: 1\r\nX-Second: 3\r\n"), std::string::npos) << head;
-    for (const char* absent : {"xxxx", "*/*", "X-First: 2", "no name"}) EXPECT_EQ(head.find(absent), std::string::npos) << head;
+    for (const char* absent : {"xxxx", "*/*", "X-First: 2", "no name"})
+        EXPECT_EQ(head.find(absent), std::string::npos) << head;
 }
 
 // ---- the fetches ----
@@ -170,7 +178,8 @@ TEST(AddHeadersIfNewTest, KeepsHeadersTheRequestCarries) {
 // Records the message boxes that a fetch shows.
 class RecordingOwner : public ui::OwnerWindow {
 public:
-    void ShowErrorMessage(const AnsiString& text, const AnsiString& caption) override {
+    void ShowErrorMessage(const AnsiString& text, const AnsiString& caption) override
+    {
         messages.emplace_back(text, caption);
     }
     std::vector<std::pair<AnsiString, AnsiString>> messages;
@@ -180,37 +189,44 @@ public:
 // fires it, or when the test ends.
 class WatchdogGate {
 public:
-    Pause AsPause(const std::shared_ptr<WatchdogGate>& self) {
+    Pause AsPause(const std::shared_ptr<WatchdogGate>& self)
+    {
         return [self](std::chrono::milliseconds deadline) { self->Wait(deadline); };
     }
-    void Fire(int n) {
+    void Fire(int n)
+    {
         std::lock_guard lock(mutex_);
         fired_.insert(n);
         changed_.notify_all();
     }
-    void FireAll() {
+    void FireAll()
+    {
         std::lock_guard lock(mutex_);
         allFired_ = true;
         changed_.notify_all();
     }
     // Waits until count watchdogs have begun their pause: numbering follows the order in which
     // they begin, which the test fixes this way where attempts do not wait for their watchdogs.
-    void WaitStarted(int count) {
+    void WaitStarted(int count)
+    {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, 10s, [&] { return static_cast<int>(deadlines_.size()) >= count; });
     }
     // Waits until the n-th watchdog's pause has returned, so that it is about to mark its attempt.
-    void WaitWoken(int n) {
+    void WaitWoken(int n)
+    {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, 10s, [&] { return woken_.count(n) != 0; });
     }
-    std::vector<std::chrono::milliseconds> deadlines() {
+    std::vector<std::chrono::milliseconds> deadlines()
+    {
         std::lock_guard lock(mutex_);
         return deadlines_;
     }
 
 private:
-    void Wait(std::chrono::milliseconds deadline) {
+    void Wait(std::chrono::milliseconds deadline)
+    {
         std::unique_lock lock(mutex_);
         const int n = static_cast<int>(deadlines_.size());
         deadlines_.push_back(deadline);
@@ -230,11 +246,11 @@ private:
 
 // The server's side of an attempt that never finishes in time: a first line, then the watchdog of
 // the attempt fires, then lines keep coming until the client gives up.
-void SlowBody(Exchange& e, WatchdogGate& gate, int watchdog) {
+void SlowBody(Exchange& e, WatchdogGate& gate, int watchdog)
+{
     e.Send(ResponseHead(200, std::nullopt) + "attempt " + std::to_string(e.index()) + "\n");
     gate.Fire(watchdog);
-    while (e.Send("more\n") && !e.WaitForClientClose(1ms)) {
-    }
+    while (e.Send("more\n") && !e.WaitForClientClose(1ms)) {}
 }
 
 // A pause that gives another thread (the watchdog that was just fired, the client's next read)
@@ -264,7 +280,8 @@ void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.name; }
 
 class FetchReplyTest : public FetchTest, public ::testing::WithParamInterface<ReplyCase> {};
 
-TEST_P(FetchReplyTest, BothFetchesGiveResultAndText) {
+TEST_P(FetchReplyTest, BothFetchesGiveResultAndText)
+{
     const ReplyCase& c = GetParam();
     TestHttpServer server([&](Exchange& e) { e.Send(c.wire); });
     AnsiString text = "left from before";
@@ -290,15 +307,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"LongLineAppendedWhole", Response(200, kLongLine + "\nend\n"), 0, kLongLine + "\nend\n"},
         ReplyCase{"RawBytesKept", Response(200, std::string("a\r\n\0\xff\n", 6)), 0, std::string("a\r\n\0\xff\n", 6)},
         ReplyCase{"CloseEndsBodyWithoutLength", ResponseHead(200, std::nullopt) + "x\ny", 0, "x\ny"},
-        ReplyCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab\ncd\r\n0\r\n\r\n", 0, "ab\ncd"},
+        ReplyCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab\ncd\r\n0\r\n\r\n", 0,
+                  "ab\ncd"},
         ReplyCase{"BreakMidBodyKeepsLinesRead", ResponseHead(200, 1000) + "line1\nline2\n", -1, "line1\nline2\n"},
         ReplyCase{"StopsMidLine", ResponseHead(200, 1000) + "line1\nli", -1, "line1\nli"},
         ReplyCase{"Garbage", "\x01\x02 garbage\r\n\r\n<html>", -1, ""},
-        ReplyCase{"NoStatusLine", "Content-Length: 2\r\n\r\nhi", -1, ""},
-        ReplyCase{"NothingAtAll", "", -1, ""}),
+        ReplyCase{"NoStatusLine", "Content-Length: 2\r\n\r\nhi", -1, ""}, ReplyCase{"NothingAtAll", "", -1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-int RefusedPort() {
+int RefusedPort()
+{
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -310,7 +328,8 @@ int RefusedPort() {
     return ntohs(address.sin_port);
 }
 
-TEST_F(FetchTest, UnreachableServerFailsWithoutMessage) {
+TEST_F(FetchTest, UnreachableServerFailsWithoutMessage)
+{
     const std::string urls[] = {
         "http://kobanto-test.invalid/rws",  // reserved: never resolves
         "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/rws",
@@ -327,7 +346,8 @@ TEST_F(FetchTest, UnreachableServerFailsWithoutMessage) {
     EXPECT_TRUE(owner_.messages.empty());
 }
 
-TEST_F(FetchTest, UrlTooLongForTheLayerFailsBeforeSending) {
+TEST_F(FetchTest, UrlTooLongForTheLayerFailsBeforeSending)
+{
     TestHttpServer server([](Exchange& e) { e.Send(Response(200, "ok")); });
     const std::string url = server.Url("/" + std::string(9'000'000, 'x'));
     AnsiString text;
@@ -336,7 +356,8 @@ TEST_F(FetchTest, UrlTooLongForTheLayerFailsBeforeSending) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST_F(FetchTest, RequestOnTheWireKeepsObjectAndAddsHeaderBlock) {
+TEST_F(FetchTest, RequestOnTheWireKeepsObjectAndAddsHeaderBlock)
+{
     TestHttpServer server([](Exchange& e) { e.Send(Response(200, "ok")); });
     const std::string object = "/rws/3.0/rest?&version=2010-09-15&hits=15&keyword=%E6%99%82&sort=%2BitemPrice";
     AnsiString text;
@@ -348,7 +369,8 @@ TEST_F(FetchTest, RequestOnTheWireKeepsObjectAndAddsHeaderBlock) {
     EXPECT_EQ(head.find("Accept: */*"), std::string::npos) << head;
 }
 
-TEST_F(FetchTest, TypedItemCodeReachesTheServerEncoded) {
+TEST_F(FetchTest, TypedItemCodeReachesTheServerEncoded)
+{
     TestHttpServer server([](Exchange& e) { e.Send(Response(200, "ok")); });
     AnsiString url = ComposeItemCodeUrl(AnsiString("ab c\r\nX-Injected: 1 ") + Ansi("時"));
     url.replace(0, ("http://" + clientSettings().apiHost).size(), server.Url(""));
@@ -361,7 +383,8 @@ TEST_F(FetchTest, TypedItemCodeReachesTheServerEncoded) {
 }
 
 // A "#" is data of the composed URL, never a fragment that would cut the request short.
-TEST_F(FetchTest, HashGoesOutEncoded) {
+TEST_F(FetchTest, HashGoesOutEncoded)
+{
     TestHttpServer server([](Exchange& e) { e.Send(Response(200, "bids")); });
     AnsiString text;
     ASSERT_EQ(FetchPage(server.Url("/item/123/bid#bidlist"), text), 0);
@@ -369,11 +392,11 @@ TEST_F(FetchTest, HashGoesOutEncoded) {
     EXPECT_TRUE(server.Requests().at(0).starts_with("GET /item/123/bid%23bidlist HTTP/1.1\r\n"));
 }
 
-TEST_F(FetchTest, EndlessHeadersFail) {
+TEST_F(FetchTest, EndlessHeadersFail)
+{
     TestHttpServer server([](Exchange& e) {
         e.Send("HTTP/1.1 200 OK\r\n");
-        while (e.Send("X-Padding: " + std::string(200, 'p') + "\r\n") && !e.WaitForClientClose(0ms)) {
-        }
+        while (e.Send("X-Padding: " + std::string(200, 'p') + "\r\n") && !e.WaitForClientClose(0ms)) {}
     });
     AnsiString text;
     EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, Options()), -1);
@@ -384,11 +407,13 @@ TEST_F(FetchTest, EndlessHeadersFail) {
 // Sets an environment variable for the test's duration.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
         if (const char* old = std::getenv(name)) old_ = old;
         setenv(name, value, 1);
     }
-    ~ScopedEnv() {
+    ~ScopedEnv()
+    {
         if (old_) {
             setenv(name_, old_->c_str(), 1);
         } else {
@@ -401,7 +426,8 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST_F(FetchTest, ProxyFromTheEnvironmentGetsTheWholeUrl) {
+TEST_F(FetchTest, ProxyFromTheEnvironmentGetsTheWholeUrl)
+{
     TestHttpServer proxy([](Exchange& e) { e.Send(Response(200, "via proxy")); });
     const ScopedEnv httpProxy("http_proxy", proxy.Url("").c_str());
     const ScopedEnv noProxy("no_proxy", "");
@@ -412,7 +438,8 @@ TEST_F(FetchTest, ProxyFromTheEnvironmentGetsTheWholeUrl) {
         << proxy.Requests().at(0);
 }
 
-TEST_F(FetchTest, UrlWithoutPortGoesToPort80) {
+TEST_F(FetchTest, UrlWithoutPortGoesToPort80)
+{
     std::unique_ptr<TestHttpServer> server;
     try {
         server = std::make_unique<TestHttpServer>([](Exchange& e) { e.Send(Response(200, "on 80")); }, 80);
@@ -424,7 +451,8 @@ TEST_F(FetchTest, UrlWithoutPortGoesToPort80) {
     EXPECT_EQ(text, "on 80");
 }
 
-TEST_F(FetchTest, FiveSlowAttemptsShowTheMessageOnceAndKeepTheLastText) {
+TEST_F(FetchTest, FiveSlowAttemptsShowTheMessageOnceAndKeepTheLastText)
+{
     TestHttpServer server([&](Exchange& e) { SlowBody(e, *gate_, e.index()); });
     AnsiString text;
     EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, Options()), -2);
@@ -439,7 +467,8 @@ TEST_F(FetchTest, FiveSlowAttemptsShowTheMessageOnceAndKeepTheLastText) {
     }
 }
 
-TEST_F(FetchTest, SlowThenFastGivesExactlyTheSecondBody) {
+TEST_F(FetchTest, SlowThenFastGivesExactlyTheSecondBody)
+{
     TestHttpServer server([&](Exchange& e) {
         if (e.index() == 0) {
             SlowBody(e, *gate_, 0);
@@ -454,7 +483,8 @@ TEST_F(FetchTest, SlowThenFastGivesExactlyTheSecondBody) {
     EXPECT_TRUE(owner_.messages.empty());
 }
 
-TEST_F(FetchTest, DeadlinePassingAsTheLastReadEndsStillTimesOut) {
+TEST_F(FetchTest, DeadlinePassingAsTheLastReadEndsStillTimesOut)
+{
     TestHttpServer server([&](Exchange& e) {
         if (e.index() == 0) {
             e.Send(ResponseHead(200, std::nullopt) + "first\n");
@@ -472,7 +502,8 @@ TEST_F(FetchTest, DeadlinePassingAsTheLastReadEndsStillTimesOut) {
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 
-TEST_F(FetchTest, WatchdogOfAnEarlierFetchDoesNotCutTheNextShort) {
+TEST_F(FetchTest, WatchdogOfAnEarlierFetchDoesNotCutTheNextShort)
+{
     TestHttpServer server([&](Exchange& e) {
         if (e.index() == 0) {
             e.Send(Response(200, "one\n"));
@@ -495,7 +526,8 @@ TEST_F(FetchTest, WatchdogOfAnEarlierFetchDoesNotCutTheNextShort) {
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 
-TEST_F(FetchTest, WatchdogStillWaitingDoesNotHoldUpTheNextFetch) {
+TEST_F(FetchTest, WatchdogStillWaitingDoesNotHoldUpTheNextFetch)
+{
     // The first fetch's watchdog waits on, in an injected pause or for a deadline far off but
     // before the second's; the second's pause must begin at once all the same.
     for (const bool firstPauses : {true, false}) {
@@ -526,7 +558,8 @@ TEST_F(FetchTest, WatchdogStillWaitingDoesNotHoldUpTheNextFetch) {
     }
 }
 
-TEST_F(FetchTest, WatchdogOfAQuickAttemptFreesItsThreadForTheNext) {
+TEST_F(FetchTest, WatchdogOfAQuickAttemptFreesItsThreadForTheNext)
+{
     TestHttpServer server([](Exchange& e) {
         e.Send(ResponseHead(200, std::nullopt) + "<a>\n");
         e.WaitForClientClose(kSettle);  // a reused thread that marked this attempt would cut it here
@@ -545,7 +578,8 @@ TEST_F(FetchTest, WatchdogOfAQuickAttemptFreesItsThreadForTheNext) {
     EXPECT_TRUE(owner_.messages.empty());
 }
 
-TEST_F(FetchTest, RealClockDeadlineMarksSlowAttemptsBehindEndedWatchdogs) {
+TEST_F(FetchTest, RealClockDeadlineMarksSlowAttemptsBehindEndedWatchdogs)
+{
     // The slow body ends after some seconds: a deadline that never fires shows as a fetch that succeeds.
     TestHttpServer server([](Exchange& e) {
         if (e.request().starts_with("GET /quick ")) {
@@ -553,8 +587,7 @@ TEST_F(FetchTest, RealClockDeadlineMarksSlowAttemptsBehindEndedWatchdogs) {
             return;
         }
         e.Send(ResponseHead(200, std::nullopt) + "slow\n");
-        for (int line = 0; line < 5000 && e.Send("more\n") && !e.WaitForClientClose(1ms); ++line) {
-        }
+        for (int line = 0; line < 5000 && e.Send("more\n") && !e.WaitForClientClose(1ms); ++line) {}
     });
     const std::size_t threadsBefore = ReceiveWatchdogThreads();
     AnsiString text;
@@ -570,7 +603,8 @@ TEST_F(FetchTest, RealClockDeadlineMarksSlowAttemptsBehindEndedWatchdogs) {
     EXPECT_LE(ReceiveWatchdogThreads(), threadsBefore + 2) << "a timed-out attempt kept its thread from the next";
 }
 
-TEST(TimeoutMarkTest, WatchdogChangesNothingOnceItsAttemptHasEnded) {
+TEST(TimeoutMarkTest, WatchdogChangesNothingOnceItsAttemptHasEnded)
+{
     auto late = std::make_shared<TimeoutMark>();
     EXPECT_FALSE(late->End());
     ReceiveWatchdog(late, 0ms, {});
@@ -582,7 +616,8 @@ TEST(TimeoutMarkTest, WatchdogChangesNothingOnceItsAttemptHasEnded) {
     EXPECT_TRUE(inTime->End());
 }
 
-TEST(FetchPageTest, StopEndsTheFetchMidBody) {
+TEST(FetchPageTest, StopEndsTheFetchMidBody)
+{
     std::stop_source stop;
     TestHttpServer server([&](Exchange& e) {
         e.Send(ResponseHead(200, std::nullopt));

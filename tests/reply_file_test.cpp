@@ -18,20 +18,23 @@ namespace fs = std::filesystem;
 // Each test works in a directory of its own: the reply file's name is bare.
 class ReplyFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char name[] = "reply_file_test.XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         directory_ = fs::absolute(name);
         previous_ = fs::current_path();
         fs::current_path(directory_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::current_path(previous_);
         fs::remove_all(directory_);
     }
 
     static void Put(const std::string& bytes) { std::ofstream(kReplyFileName, std::ios::binary) << bytes; }
-    static std::string Contents() {
+    static std::string Contents()
+    {
         std::ifstream in(kReplyFileName, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
@@ -42,7 +45,8 @@ protected:
     fs::path previous_;
 };
 
-TEST_F(ReplyFileTest, WritesTextWithEveryLineFeedAsCrLf) {
+TEST_F(ReplyFileTest, WritesTextWithEveryLineFeedAsCrLf)
+{
     const std::pair<std::string, std::string> cases[] = {
         {"<?xml version=\"1.0\"?>\n<a>\xE6\x99\x82</a>\n", "<?xml version=\"1.0\"?>\r\n<a>\xE6\x99\x82</a>\r\n"},
         {"", ""},
@@ -59,13 +63,15 @@ TEST_F(ReplyFileTest, WritesTextWithEveryLineFeedAsCrLf) {
     }
 }
 
-TEST_F(ReplyFileTest, LeftoverIsWrittenOverWithoutTruncation) {
+TEST_F(ReplyFileTest, LeftoverIsWrittenOverWithoutTruncation)
+{
     Put("0123456789");
     WriteReplyFile("ab\n");
     EXPECT_EQ(Contents(), "ab\r\n456789");
 }
 
-TEST_F(ReplyFileTest, ClearRemovesLeftoverOrReportsItStays) {
+TEST_F(ReplyFileTest, ClearRemovesLeftoverOrReportsItStays)
+{
     EXPECT_TRUE(ClearReplyFile()) << "no file";
 
     Put("<old reply/>");
@@ -77,7 +83,8 @@ TEST_F(ReplyFileTest, ClearRemovesLeftoverOrReportsItStays) {
     EXPECT_TRUE(fs::exists(kReplyFileName));
 }
 
-TEST_F(ReplyFileTest, FileThatCannotBeCreatedEndsNothing) {
+TEST_F(ReplyFileTest, FileThatCannotBeCreatedEndsNothing)
+{
     PutUndeletable();
     WriteReplyFile("lost\n");
     EXPECT_FALSE(replyFile.IsOpen());
@@ -88,7 +95,8 @@ TEST_F(ReplyFileTest, FileThatCannotBeCreatedEndsNothing) {
     EXPECT_EQ(Contents(), "next\r\n");
 }
 
-TEST_F(ReplyFileTest, DeleteAfterTheRead) {
+TEST_F(ReplyFileTest, DeleteAfterTheRead)
+{
     WriteReplyFile("x");
     EXPECT_TRUE(DeleteReplyFile());
     EXPECT_FALSE(fs::exists(kReplyFileName));

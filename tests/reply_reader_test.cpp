@@ -29,8 +29,7 @@ extern "C" int __real_dlclose(void* library);
 extern "C" void* __wrap_dlopen(const char* file, int mode)
 {
     void* library = __real_dlopen(file, mode);
-    if (library)
-        ++openLibraries;
+    if (library) ++openLibraries;
     return library;
 }
 
@@ -101,8 +100,7 @@ template <std::size_t Slots>
 ItemTables<Slots> OldTables()
 {
     ItemTables<Slots> tables;
-    for (const auto& [element, table] : kFields<Slots>)
-        (tables.*table).fill(kOld);
+    for (const auto& [element, table] : kFields<Slots>) (tables.*table).fill(kOld);
     return tables;
 }
 
@@ -123,8 +121,8 @@ void PrintTo(const Store& store, std::ostream* out)
 
 Store CurrentStore()
 {
-    return {SearchResults, CodeResults, replyStatus, totalCountText, pageText, pageCountText,
-            currentPage, pageCount, hitCount};
+    return {SearchResults, CodeResults, replyStatus, totalCountText, pageText,
+            pageCountText, currentPage, pageCount,   hitCount};
 }
 
 // What an earlier reply left: every slot and text "old", every counter 7.
@@ -147,8 +145,7 @@ void Restore(const Store& store)
 Store UnchangedFor(const Reader& reader)
 {
     Store store = kEarlierStore;
-    if (reader.search)
-        store.replyStatus = "OFF";
+    if (reader.search) store.replyStatus = "OFF";
     return store;
 }
 
@@ -168,8 +165,7 @@ protected:
 
     void Install(Library library)
     {
-        if (library != Library::kNone)
-            fs::copy_file(LibraryFile(library), "tagpick.dll");
+        if (library != Library::kNone) fs::copy_file(LibraryFile(library), "tagpick.dll");
     }
     void WriteReply(const std::string& text) { std::ofstream("utf8_xml.xml", std::ios::binary) << text; }
     void CopyReply(const char* fixture)
@@ -189,7 +185,7 @@ void ExpectBuiltItems(const ItemTables<Slots>& tables, int filled)
     for (const auto& [element, table] : kFields<Slots>) {
         for (std::size_t slot = 0; slot < Slots; ++slot) {
             const int item = static_cast<int>(slot) + 1;
-            const AnsiString expected = item > filled                       ? kOld
+            const AnsiString expected = item > filled                        ? kOld
                                         : std::string(element) == "itemName" ? Ansi(ItemNameOf(item))
                                                                              : FieldOf(element, item);
             EXPECT_EQ((tables.*table)[slot], expected) << element << " slot " << slot;
@@ -213,8 +209,7 @@ class ReaderFailure : public ReaderTest, public testing::WithParamInterface<std:
 TEST_P(ReaderFailure, ShowsItsMessageReturns255AndChangesNothing)
 {
     const auto& [reader, c] = GetParam();
-    if (c.replyFile)
-        CopyReply("search_three_items.xml");
+    if (c.replyFile) CopyReply("search_three_items.xml");
     Install(c.library);
 
     EXPECT_EQ(reader.read(owner_), kReplyReadFailed);
@@ -224,15 +219,16 @@ TEST_P(ReaderFailure, ShowsItsMessageReturns255AndChangesNothing)
     EXPECT_EQ(openLibraries, 0) << "the library was not released";
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, ReaderFailure, testing::Combine(testing::ValuesIn(kReaders), testing::Values(
-    FailureCase{"NoReplyFile", false, Library::kReal, {kFileError}},
-    FailureCase{"NoReplyFileNorLibrary", false, Library::kNone, {kFileError}},
-    FailureCase{"NoLibrary", true, Library::kNone, {kLoadError}},
-    FailureCase{"NoXtrGetXmlData", true, Library::kWithoutGetXmlData, {kFunctionError}},
-    FailureCase{"NeitherFunction", true, Library::kWithoutBoth, {kFunctionError, kFunctionError}})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ReaderFailure,
+    testing::Combine(
+        testing::ValuesIn(kReaders),
+        testing::Values(FailureCase{"NoReplyFile", false, Library::kReal, {kFileError}},
+                        FailureCase{"NoReplyFileNorLibrary", false, Library::kNone, {kFileError}},
+                        FailureCase{"NoLibrary", true, Library::kNone, {kLoadError}},
+                        FailureCase{"NoXtrGetXmlData", true, Library::kWithoutGetXmlData, {kFunctionError}},
+                        FailureCase{"NeitherFunction", true, Library::kWithoutBoth, {kFunctionError, kFunctionError}})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
 
 class ReaderWithoutItemNum : public ReaderTest, public testing::WithParamInterface<Reader> {};
 
@@ -285,12 +281,12 @@ TEST_P(ReleaseFailure, IsReportedAfterASuccessReply)
               filled ? Ansi(ItemNameOf(1)) : kOld);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, ReleaseFailure, testing::Combine(testing::ValuesIn(kReaders), testing::Values(
-    ReleaseCase{"Success", "Success", kReplyReadFailed, {kReleaseError}},
-    ReleaseCase{"NotFound", "NotFound", kReplyNotFound, {}})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ReleaseFailure,
+    testing::Combine(testing::ValuesIn(kReaders),
+                     testing::Values(ReleaseCase{"Success", "Success", kReplyReadFailed, {kReleaseError}},
+                                     ReleaseCase{"NotFound", "NotFound", kReplyNotFound, {}})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
 
 // --- the reply's status ---
 
@@ -322,21 +318,24 @@ TEST_P(ReaderStatus, GivesItsCodeAndChangesNothing)
     EXPECT_EQ(openLibraries, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, ReaderStatus, testing::Combine(testing::ValuesIn(kReaders), testing::Values(
-    StatusCase{"NotFound", ReplyWithStatus("NotFound"), kReplyNotFound},
-    StatusCase{"ServerError", ReplyWithStatus("ServerError"), kReplyServerError},
-    StatusCase{"ClientError", ReplyWithStatus("ClientError"), kReplyClientError},
-    StatusCase{"Maintenance", ReplyWithStatus("Maintenance"), kReplyMaintenance},
-    StatusCase{"LowerCase", ReplyWithStatus("success"), kReplyOtherStatus},
-    StatusCase{"SpaceBefore", ReplyWithStatus(" Success"), kReplyOtherStatus},
-    StatusCase{"LineBreakAfter", ReplyWithStatus("Success\n"), kReplyOtherStatus},
-    StatusCase{"Unknown", ReplyWithStatus("Busy"), kReplyOtherStatus},
-    StatusCase{"NoStatusElement", "<Response><count>1</count><hits>1</hits></Response>", kReplyOtherStatus},
-    StatusCase{"EmptyFile", "", kReplyOtherStatus},
-    StatusCase{"BinaryFile", std::string("\x89PNG\r\n\x1a\n\0\0<Status>Success</Status>", 34), kReplyOtherStatus})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ReaderStatus,
+    testing::Combine(
+        testing::ValuesIn(kReaders),
+        testing::Values(StatusCase{"NotFound", ReplyWithStatus("NotFound"), kReplyNotFound},
+                        StatusCase{"ServerError", ReplyWithStatus("ServerError"), kReplyServerError},
+                        StatusCase{"ClientError", ReplyWithStatus("ClientError"), kReplyClientError},
+                        StatusCase{"Maintenance", ReplyWithStatus("Maintenance"), kReplyMaintenance},
+                        StatusCase{"LowerCase", ReplyWithStatus("success"), kReplyOtherStatus},
+                        StatusCase{"SpaceBefore", ReplyWithStatus(" Success"), kReplyOtherStatus},
+                        StatusCase{"LineBreakAfter", ReplyWithStatus("Success\n"), kReplyOtherStatus},
+                        StatusCase{"Unknown", ReplyWithStatus("Busy"), kReplyOtherStatus},
+                        StatusCase{"NoStatusElement", "<Response><count>1</count><hits>1</hits></Response>",
+                                   kReplyOtherStatus},
+                        StatusCase{"EmptyFile", "", kReplyOtherStatus},
+                        StatusCase{"BinaryFile", std::string("\x89PNG\r\n\x1a\n\0\0<Status>Success</Status>", 34),
+                                   kReplyOtherStatus})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
 
 // An earlier run's last text never stands in for a missing "<Status>".
 TEST_F(ReaderTest, ReplyWithoutStatusAfterOneEndingInSuccessIsNotSuccess)
@@ -388,15 +387,13 @@ TEST_F(ReaderTest, SearchReplyFillsTheCountersAndItsSlots)
         {&SearchResultTables::shopName, Ansi("文具&amp;画材 さくら")},
         {&SearchResultTables::itemCode, "a10001"},
     };
-    for (const auto& [table, value] : firstItem)
-        EXPECT_EQ((SearchResults.*table)[0], value);
+    for (const auto& [table, value] : firstItem) EXPECT_EQ((SearchResults.*table)[0], value);
     EXPECT_EQ(SearchResults.itemName[1], Ansi("インク 青 ボトル"));
     EXPECT_EQ(SearchResults.smallImageUrl[1], "");
     EXPECT_EQ(SearchResults.itemName[2], Ansi("ペンケース 革製 茶色"));
     EXPECT_EQ(SearchResults.shopName[2], Ansi("革工房 もみじ"));
     // Slots above the reply's items keep what the earlier reply left.
-    for (const auto& [element, table] : kFields<18>)
-        EXPECT_EQ((SearchResults.*table)[3], kOld) << element;
+    for (const auto& [element, table] : kFields<18>) EXPECT_EQ((SearchResults.*table)[3], kOld) << element;
     EXPECT_EQ(CodeResults, kEarlierStore.code);
     EXPECT_EQ(openLibraries, 0);
 }
@@ -422,8 +419,7 @@ TEST_F(ReaderTest, ItemCodeReplyFillsSlotZeroAndLeavesTheSearchAlone)
     EXPECT_EQ(CodeResults.blowPrice[0], "60000");
     EXPECT_EQ(CodeResults.taxFlag[0], "3");
     EXPECT_EQ(CodeResults.shopName[0], Ansi("時計店 みなと"));
-    for (const auto& [element, table] : kFields<2>)
-        EXPECT_EQ((CodeResults.*table)[1], kOld) << element;
+    for (const auto& [element, table] : kFields<2>) EXPECT_EQ((CodeResults.*table)[1], kOld) << element;
     EXPECT_EQ(SearchResults, kEarlierStore.search);
     EXPECT_EQ(openLibraries, 0);
 }
@@ -455,15 +451,14 @@ TEST_P(SearchHits, DecideHowManySlotsAreFilled)
     ExpectBuiltItems(SearchResults, c.filled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, SearchHits, testing::Values(
-    HitsCase{"Zero", "0", 2, 0, 0},
-    HitsCase{"NotANumber", "abc", 2, 0, 0},
-    HitsCase{"NumberWithSpaceBeforeAndTextAfter", " 2x", 3, 2, 2},
-    HitsCase{"Negative", "-3", 2, -3, 0},
-    HitsCase{"AllOfTheTables", "18", 18, 18, 18},
-    HitsCase{"MoreThanTheTablesHold", "20", 20, 20, 18},
-    HitsCase{"BeyondTheIntegerRange", "99999999999", 20, INT_MAX, 18}),
-    [](const testing::TestParamInfo<HitsCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readers, SearchHits,
+                         testing::Values(HitsCase{"Zero", "0", 2, 0, 0}, HitsCase{"NotANumber", "abc", 2, 0, 0},
+                                         HitsCase{"NumberWithSpaceBeforeAndTextAfter", " 2x", 3, 2, 2},
+                                         HitsCase{"Negative", "-3", 2, -3, 0},
+                                         HitsCase{"AllOfTheTables", "18", 18, 18, 18},
+                                         HitsCase{"MoreThanTheTablesHold", "20", 20, 20, 18},
+                                         HitsCase{"BeyondTheIntegerRange", "99999999999", 20, INT_MAX, 18}),
+                         [](const testing::TestParamInfo<HitsCase>& info) { return std::string(info.param.name); });
 
 // An element an item lacks comes out empty, not as the text read before it.
 TEST_F(ReaderTest, FieldMissingFromAnItemIsEmpty)
@@ -526,9 +521,9 @@ TEST_P(LongReplyFile, IsReadUpTo65536Bytes)
     EXPECT_EQ(pageCountText, GetParam().pageCountText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, LongReplyFile, testing::Values(
-    LengthCase{"ElementEndsAtTheLastByteRead", 65536, "12"},
-    LengthCase{"ElementCutOff", 65537, ""}),
-    [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readers, LongReplyFile,
+                         testing::Values(LengthCase{"ElementEndsAtTheLastByteRead", 65536, "12"},
+                                         LengthCase{"ElementCutOff", 65537, ""}),
+                         [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,22 +21,22 @@ class EncodeKeywordTest : public ::testing::TestWithParam<KeywordCase> {};
 
 TEST_P(EncodeKeywordTest, EncodesEveryUtf8Byte) { EXPECT_EQ(EncodeKeyword(GetParam().keyword), GetParam().encoded); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keywords, EncodeKeywordTest,
-    ::testing::Values(KeywordCase{"Latin", "abc", "%61%62%63"},  //
-                      KeywordCase{"Space", " ", "%20"},
-                      KeywordCase{"IdeographicSpace", "\x81\x40", "%E3%80%80"},
-                      KeywordCase{"Kanji", Ansi("時計"), "%E6%99%82%E8%A8%88"},
-                      // Code page 932, not plain Shift_JIS: U+FF5E, not U+301C.
-                      KeywordCase{"WaveDash", "\x81\x60", "%EF%BD%9E"},
-                      KeywordCase{"HalfWidthKatakana", "\xB1", "%EF%BD%B1"},
-                      KeywordCase{"TwoByteUtf8Form", "\x81\x98", "%C2%A7"},  // U+00A7
-                      KeywordCase{"Empty", "", ""},
-                      KeywordCase{"EndsAtFirstNul", AnsiString("a\0b", 3), "%61"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keywords, EncodeKeywordTest,
+                         ::testing::Values(KeywordCase{"Latin", "abc", "%61%62%63"},  //
+                                           KeywordCase{"Space", " ", "%20"},
+                                           KeywordCase{"IdeographicSpace", "\x81\x40", "%E3%80%80"},
+                                           KeywordCase{"Kanji", Ansi("時計"), "%E6%99%82%E8%A8%88"},
+                                           // Code page 932, not plain Shift_JIS: U+FF5E, not U+301C.
+                                           KeywordCase{"WaveDash", "\x81\x60", "%EF%BD%9E"},
+                                           KeywordCase{"HalfWidthKatakana", "\xB1", "%EF%BD%B1"},
+                                           KeywordCase{"TwoByteUtf8Form", "\x81\x98", "%C2%A7"},  // U+00A7
+                                           KeywordCase{"Empty", "", ""},
+                                           KeywordCase{"EndsAtFirstNul", AnsiString("a\0b", 3), "%61"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The expected URLs are built from the settings in force, whatever they are.
-AnsiString SearchPrefix() {
+AnsiString SearchPrefix()
+{
     const ClientSettings& s = clientSettings();
     return "http://" + s.apiHost + "/rws/3.0/rest?&version=2010-09-15&hits=15&developerId=" + s.developerId +
            "&affiliateId=" + s.affiliateId + "&operation=AuctionItemSearch&keyword=";
@@ -49,21 +49,24 @@ struct SearchCase {
 };
 void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
 
-SearchRequest Search(int sortCode) {
+SearchRequest Search(int sortCode)
+{
     SearchRequest request;
     request.encodedKeyword = "%61%62%63";
     request.sortCode = sortCode;
     return request;
 }
 
-SearchRequest With(SearchRequest request, auto change) {
+SearchRequest With(SearchRequest request, auto change)
+{
     change(request);
     return request;
 }
 
 class ComposeSearchUrlTest : public ::testing::TestWithParam<SearchCase> {};
 
-TEST_P(ComposeSearchUrlTest, ComposesPiecesInOrder) {
+TEST_P(ComposeSearchUrlTest, ComposesPiecesInOrder)
+{
     EXPECT_EQ(ComposeSearchUrl(GetParam().request), SearchPrefix() + GetParam().tail);
 }
 
@@ -107,16 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
                         }),
                    "%61%62%63&sort=%2BitemPrice&minItemPrice=1"
                    "&y1startFlag=1&blowFlag=1&anonymityFlag=1&postageFlag=1&closedFlag=1"},
-        SearchCase{"SomeFiltersKeepTheirOrder",
-                   With(Search(4), [](auto& r) { r.closedFlag = r.blowFlag = true; }),
+        SearchCase{"SomeFiltersKeepTheirOrder", With(Search(4), [](auto& r) { r.closedFlag = r.blowFlag = true; }),
                    "%61%62%63&sort=%2BitemPrice&blowFlag=1&closedFlag=1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ComposeItemCodeUrlTest, CarriesTheCodeAsTypedAndNothingElse) {
+TEST(ComposeItemCodeUrlTest, CarriesTheCodeAsTypedAndNothingElse)
+{
     const ClientSettings& s = clientSettings();
-    const AnsiString prefix = "http://" + s.apiHost +
-                              "/rws/3.0/rest?&operation=AuctionItemCodeSearch&version=2010-09-15&developerId=" +
-                              s.developerId + "&itemCode=";
+    const AnsiString prefix =
+        "http://" + s.apiHost +
+        "/rws/3.0/rest?&operation=AuctionItemCodeSearch&version=2010-09-15&developerId=" + s.developerId + "&itemCode=";
     for (const AnsiString& code : {AnsiString("abc-123456789"), AnsiString(" a b "), Ansi("時計\r\nX: 1")}) {
         const AnsiString url = ComposeItemCodeUrl(code);
         EXPECT_EQ(url, prefix + code);
@@ -128,7 +131,8 @@ TEST(ComposeItemCodeUrlTest, CarriesTheCodeAsTypedAndNothingElse) {
 // argv as the program receives it, from literals.
 class Arguments {
 public:
-    Arguments(const std::vector<const char*>& args) : storage_(args.begin(), args.end()) {
+    Arguments(const std::vector<const char*>& args) : storage_(args.begin(), args.end())
+    {
         for (std::string& s : storage_) pointers_.push_back(s.data());
         pointers_.push_back(nullptr);
     }
@@ -155,7 +159,8 @@ protected:
     void TearDown() override { unsetenv(kTestEnv); }
 };
 
-TEST_P(SettingValueTest, OptionWinsOverEnvironment) {
+TEST_P(SettingValueTest, OptionWinsOverEnvironment)
+{
     const SettingCase& c = GetParam();
     if (c.env != nullptr) {
         setenv(kTestEnv, c.env, 1);
@@ -168,21 +173,24 @@ TEST_P(SettingValueTest, OptionWinsOverEnvironment) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SettingValueTest,
-    ::testing::Values(
-        SettingCase{"SeparateValue", {"kobanto", "--api-host", "h:1"}, nullptr, "h:1"},
-        SettingCase{"JoinedValue", {"kobanto", "--api-host=h:2"}, nullptr, "h:2"},
-        SettingCase{"EnvironmentOnly", {"kobanto"}, "h:3", "h:3"},
-        SettingCase{"OptionWins", {"kobanto", "--api-host=h:4"}, "env", "h:4"},
-        SettingCase{"LastOptionWins", {"kobanto", "--api-host=h:5", "--api-host", "h:6"}, nullptr, "h:6"},
-        SettingCase{"NeitherGiven", {"kobanto", "--other", "x"}, nullptr, std::nullopt},
-        SettingCase{"OptionWithoutValue", {"kobanto", "--api-host"}, "h:7", "h:7"},
-        SettingCase{"LongerOptionIsAnother", {"kobanto", "--api-hostname=x", "--api-hosts", "y"}, nullptr, std::nullopt},
-        SettingCase{"ProgramNameIsNoOption", {"--api-host=x"}, nullptr, std::nullopt}),
+    ::testing::Values(SettingCase{"SeparateValue", {"kobanto", "--api-host", "h:1"}, nullptr, "h:1"},
+                      SettingCase{"JoinedValue", {"kobanto", "--api-host=h:2"}, nullptr, "h:2"},
+                      SettingCase{"EnvironmentOnly", {"kobanto"}, "h:3", "h:3"},
+                      SettingCase{"OptionWins", {"kobanto", "--api-host=h:4"}, "env", "h:4"},
+                      SettingCase{"LastOptionWins", {"kobanto", "--api-host=h:5", "--api-host", "h:6"}, nullptr, "h:6"},
+                      SettingCase{"NeitherGiven", {"kobanto", "--other", "x"}, nullptr, std::nullopt},
+                      SettingCase{"OptionWithoutValue", {"kobanto", "--api-host"}, "h:7", "h:7"},
+                      SettingCase{"LongerOptionIsAnother",
+                                  {"kobanto", "--api-hostname=x", "--api-hosts", "y"},
+                                  nullptr,
+                                  std::nullopt},
+                      SettingCase{"ProgramNameIsNoOption", {"--api-host=x"}, nullptr, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ClientSettingsTest, ReadOnceAndFixedForTheRun) {
-    Arguments first({"kobanto", "--api-host=api.example.test:8080", "--developer-id", "ffffffffffffffffffffffffffffffff",
-                     "--affiliate-id=aaaaaaaa.bbbbbbbb.cccccccc.dddddddd"});
+TEST(ClientSettingsTest, ReadOnceAndFixedForTheRun)
+{
+    Arguments first({"kobanto", "--api-host=api.example.test:8080", "--developer-id",
+                     "ffffffffffffffffffffffffffffffff", "--affiliate-id=aaaaaaaa.bbbbbbbb.cccccccc.dddddddd"});
     InitClientSettings(first.argc(), first.argv());
     Arguments second({"kobanto", "--api-host=other.example.test", "--developer-id=00000000000000000000000000000000",
                       "--affiliate-id=x"});

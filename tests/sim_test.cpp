@@ -37,11 +37,11 @@ constexpr char kStart[] = "2010-09-15 12:00:00";
 const std::string kListings = std::string(KOBANTO_TEST_DATA_DIR) + "/sim/listings.tsv";
 
 // The codes of the small catalogue in tests/data/sim/listings.tsv.
-constexpr char kSeiko5[] = "10000000001";       // primary layout, 10 minutes left, 2 bids
-constexpr char kGShock[] = "10000000002";       // alternate layout, buy-it-now 9000, 3 days left
-constexpr char kNikon[] = "10000000003";        // primary layout, sealed bids, 2 offered
-constexpr char kFamicom[] = "10000000004";      // alternate layout, ended
-constexpr char kGrandSeiko[] = "10000000005";   // primary layout, no bids
+constexpr char kSeiko5[] = "10000000001";      // primary layout, 10 minutes left, 2 bids
+constexpr char kGShock[] = "10000000002";      // alternate layout, buy-it-now 9000, 3 days left
+constexpr char kNikon[] = "10000000003";       // primary layout, sealed bids, 2 offered
+constexpr char kFamicom[] = "10000000004";     // alternate layout, ended
+constexpr char kGrandSeiko[] = "10000000005";  // primary layout, no bids
 
 using test::SimProcess;
 
@@ -83,8 +83,8 @@ std::string FetchRaw(int port, const std::string& target)
 
 SimProcess StartSim(std::vector<std::string> extra = {})
 {
-    std::vector<std::string> args = {"--port", "0", "--speed", "0", "--start", kStart, "--catalogue", kListings,
-                                     "--no-bidders"};
+    std::vector<std::string> args = {"--port", "0",           "--speed", "0",           "--start",
+                                     kStart,   "--catalogue", kListings, "--no-bidders"};
     args.insert(args.end(), extra.begin(), extra.end());
     return SimProcess(args);
 }
@@ -156,10 +156,10 @@ std::vector<std::string> ItemBlocks(const std::string& xml)
     return blocks;
 }
 
-const char* const kItemElements[] = {"itemName",    "itemCode",   "itemPrice",   "itemUrl",        "affiliateUrl",
-                                     "imageFlag",   "smallImageUrl", "bidCount", "blowFlag",       "blowPrice",
-                                     "resultFlag",  "taxFlag",    "postageFlag", "creditCardFlag", "startTime",
-                                     "endTime",     "shopName"};
+const char* const kItemElements[] = {"itemName",   "itemCode",      "itemPrice",   "itemUrl",        "affiliateUrl",
+                                     "imageFlag",  "smallImageUrl", "bidCount",    "blowFlag",       "blowPrice",
+                                     "resultFlag", "taxFlag",       "postageFlag", "creditCardFlag", "startTime",
+                                     "endTime",    "shopName"};
 
 TEST(SimStartTest, PrintsItsAddressFirstAndStopsCleanlyOnEitherSignal)
 {
@@ -284,8 +284,8 @@ TEST(SimSearchTest, PagesHoldHitsItemsEachAndAPagePastTheLastIsNotFound)
 TEST(SimSearchTest, EveryQueryGetsAWellFormedReplyWithAFittingStatus)
 {
     SimProcess sim = StartSim();
-    const std::string good = std::string("&version=2010-09-15&developerId=") + kDeveloperId +
-                             "&operation=AuctionItemSearch";
+    const std::string good =
+        std::string("&version=2010-09-15&developerId=") + kDeveloperId + "&operation=AuctionItemSearch";
     struct Case {
         std::string query;
         const char* status;
@@ -297,7 +297,8 @@ TEST(SimSearchTest, EveryQueryGetsAWellFormedReplyWithAFittingStatus)
         {"?" + good + "&page=99999999999999999999999999", "NotFound"},
         {"?" + good + "&minItemPrice=99999999999999999999999999", "NotFound"},
         {"?" + good + "&maxItemPrice=0", "NotFound"},
-        {"?&version=2010-09-15&operation=AuctionItemSearch&developerId=0123456789ABCDEF0123456789ABCDEF", "ClientError"},
+        {"?&version=2010-09-15&operation=AuctionItemSearch&developerId=0123456789ABCDEF0123456789ABCDEF",
+         "ClientError"},
         {"?&version=2010-09-15&operation=AuctionItemSearch&developerId=0123456789abcdef", "ClientError"},
         {"?&version=2010-09-15&operation=AuctionItemSearch", "ClientError"},
         {"?&version=2009-04-15&operation=AuctionItemSearch&developerId=" + std::string(kDeveloperId), "ClientError"},
@@ -309,7 +310,7 @@ TEST(SimSearchTest, EveryQueryGetsAWellFormedReplyWithAFittingStatus)
         {"?" + good + "&hits=31", "ClientError"},
         {"?" + good + "&blowFlag=yes", "ClientError"},
         {"?" + good + "&keyword=%ZZ", "ClientError"},
-        {"?" + good + "&keyword=%E6%99", "ClientError"},    // a cut UTF-8 sequence
+        {"?" + good + "&keyword=%E6%99", "ClientError"},  // a cut UTF-8 sequence
         {"?" + good + "&keyword=%FF%FE%81%40", "ClientError"},
         {"?" + good + "&keyword=%", "ClientError"},
         {"", "ClientError"},
@@ -328,16 +329,16 @@ TEST(SimSearchTest, EveryQueryGetsAWellFormedReplyWithAFittingStatus)
 TEST(SimSearchTest, TargetsThatAreNotPlainQueriesStillGetAReply)
 {
     SimProcess sim = StartSim();
-    const std::string good = std::string("?&version=2010-09-15&developerId=") + kDeveloperId +
-                             "&operation=AuctionItemSearch";
+    const std::string good =
+        std::string("?&version=2010-09-15&developerId=") + kDeveloperId + "&operation=AuctionItemSearch";
     struct Case {
         std::string target;
         const char* status;
     };
     const Case cases[] = {
-        {"/rws/3.0/rest" + good + "&minItemPrice=100?", "ClientError"},   // a second "?"
-        {"/rws/3.0/rest" + good + "&keyword=\xE6\x99\x82", "Success"},      // raw UTF-8 bytes
-        {"/rws/3.0/rest" + good + "&keyword=\x8E\x9E", "ClientError"},      // raw non-UTF-8 bytes
+        {"/rws/3.0/rest" + good + "&minItemPrice=100?", "ClientError"},  // a second "?"
+        {"/rws/3.0/rest" + good + "&keyword=\xE6\x99\x82", "Success"},   // raw UTF-8 bytes
+        {"/rws/3.0/rest" + good + "&keyword=\x8E\x9E", "ClientError"},   // raw non-UTF-8 bytes
     };
     for (const Case& c : cases) {
         const std::string raw = FetchRaw(sim.port(), c.target);
@@ -473,8 +474,8 @@ TEST(SimCatalogueTest, BundledListingsCoverEveryFlagAndSurviveBothCodePages)
         }
     }
     const std::pair<const char*, std::set<std::string>> ranges[] = {
-        {"taxFlag", {"0", "1", "2", "3"}},  {"postageFlag", {"0", "1"}}, {"creditCardFlag", {"0", "1"}},
-        {"blowFlag", {"0", "1"}},           {"resultFlag", {"0", "1"}},  {"imageFlag", {"0", "1"}},
+        {"taxFlag", {"0", "1", "2", "3"}}, {"postageFlag", {"0", "1"}}, {"creditCardFlag", {"0", "1"}},
+        {"blowFlag", {"0", "1"}},          {"resultFlag", {"0", "1"}},  {"imageFlag", {"0", "1"}},
     };
     for (const auto& [element, values] : ranges) EXPECT_EQ(seen[element], values) << element;
     EXPECT_EQ(genres.size(), 9u);
@@ -634,12 +635,18 @@ TEST(SimItemPageTest, TimeLeftMovesWithTheClockUntilItReadsTheEnd)
         const char* timeLeft;
     };
     const Step steps[] = {
-        {"timeleft?item=%s&seconds=259200", "3日"}, {"timeleft?item=%s&seconds=86399", "23時間"},
-        {"timeleft?item=%s&seconds=18000", "5時間"}, {"timeleft?item=%s&seconds=600", "10分"},
-        {"advance?seconds=240", "6分"},             {"advance?seconds=60", "5分"},
-        {"advance?seconds=179", "2分"},             {"advance?seconds=60", "1分"},
-        {"advance?seconds=16", "45秒"},             {"advance?seconds=44", "1秒"},
-        {"advance?seconds=1", "終了"},              {"advance?seconds=86400", "終了"},
+        {"timeleft?item=%s&seconds=259200", "3日"},
+        {"timeleft?item=%s&seconds=86399", "23時間"},
+        {"timeleft?item=%s&seconds=18000", "5時間"},
+        {"timeleft?item=%s&seconds=600", "10分"},
+        {"advance?seconds=240", "6分"},
+        {"advance?seconds=60", "5分"},
+        {"advance?seconds=179", "2分"},
+        {"advance?seconds=60", "1分"},
+        {"advance?seconds=16", "45秒"},
+        {"advance?seconds=44", "1秒"},
+        {"advance?seconds=1", "終了"},
+        {"advance?seconds=86400", "終了"},
     };
     for (const auto& [code, primary] : {std::pair{kSeiko5, true}, std::pair{kGShock, false}}) {
         for (const Step& step : steps) {
@@ -656,7 +663,9 @@ TEST(SimItemPageTest, TimeLeftMovesWithTheClockUntilItReadsTheEnd)
 class CandidateRows {
 public:
     CandidateRows(const SimProcess& sim, const std::string& code, bool primary)
-        : sim_(sim), code_(code), primary_(primary) {}
+        : sim_(sim), code_(code), primary_(primary)
+    {
+    }
 
     int Bid(const std::string& nickname, int price) const
     {
@@ -888,7 +897,8 @@ TEST(SimReplyReaderTest, ASearchReplyFillsTheStoreAndEachStatusGivesItsCode)
         {SearchTarget("SEIKO", "&page=x"), kReplyClientError},
     };
     for (const auto& [target, code] : statuses) EXPECT_EQ(read(target, ReadSearchReply), code) << target;
-    for (const auto& [mode, code] : {std::pair{"maintenance", kReplyMaintenance}, std::pair{"servererror", kReplyServerError}}) {
+    for (const auto& [mode, code] :
+         {std::pair{"maintenance", kReplyMaintenance}, std::pair{"servererror", kReplyServerError}}) {
         Fetch(sim.port(), std::string("/control/status?mode=") + mode);
         EXPECT_EQ(read(SearchTarget("SEIKO"), ReadSearchReply), code) << mode;
     }

@@ -31,8 +31,7 @@ const Exports& Library()
     static const Exports exports = [] {
         Exports found;
         void* library = dlopen(kLibraryPath, RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return found;
+        if (!library) return found;
         found.itemNum = reinterpret_cast<decltype(found.itemNum)>(dlsym(library, "XtrGetXmlItemNum"));
         found.getXmlData = reinterpret_cast<decltype(found.getXmlData)>(dlsym(library, "XtrGetXmlData"));
         found.fileData = reinterpret_cast<decltype(found.fileData)>(dlsym(library, "XtrGetXmlfileData"));
@@ -63,8 +62,7 @@ TEST(TagpickExports, TheFourFunctionsAreExportedByTheirPlainNamesAndNothingOfThe
 std::string Repeat(const std::string& piece, int times)
 {
     std::string text;
-    for (int i = 0; i < times; ++i)
-        text += piece;
+    for (int i = 0; i < times; ++i) text += piece;
     return text;
 }
 
@@ -101,47 +99,50 @@ TEST_P(Extraction, GivesTheResultAndTheDestination)
 }
 
 const std::string kThree = "<a>1</a><a>2</a><a>3</a>";
-const std::string kLongTag = "<" + std::string(60, 't') + ">";        // ">" is its 62nd character
-const std::string kTooLongTag = "<" + std::string(61, 't') + ">";     // ">" is its 63rd character
+const std::string kLongTag = "<" + std::string(60, 't') + ">";     // ">" is its 62nd character
+const std::string kTooLongTag = "<" + std::string(61, 't') + ">";  // ">" is its 63rd character
 const std::string kMaxText(16383, 'x');
 const std::string k65536Occurrences = Repeat("<a>1</a>", 65535) + "<a>last</a>";
 
-INSTANTIATE_TEST_SUITE_P(Tagpick, Extraction, testing::Values(
-    ExtractionCase{"FirstOfTheWholeText", "x<a>hello</a>y", "<a>", 0, 0, "hello"},
-    ExtractionCase{"EmptyElement", "<a></a>", "<a>", 0, 0, ""},
-    ExtractionCase{"SecondOccurrence", kThree, "<a>", 2, 0, "2"},
-    ExtractionCase{"LastOccurrence", kThree, "<a>", 3, 0, "3"},
-    ExtractionCase{"BeyondTheLastOccurrence", kThree, "<a>", 4, 0, std::nullopt},
-    ExtractionCase{"NegativeOccurrence", kThree, "<a>", -1, 0, std::nullopt},
-    ExtractionCase{"NoOccurrenceAtAll", "<b>x</b>", "<a>", 1, -1, std::nullopt},
-    ExtractionCase{"ClosingTagBeforeTheFirstStartTag", "</a><a>x</a>", "<a>", 0, 0, ""},
-    ExtractionCase{"FirstOccurrenceAfterAStrayClosingTag", "</a><a>x</a>", "<a>", 1, 0, "x"},
-    ExtractionCase{"ReferencesStayAsTheyAre", "<a>A&amp;B</a>", "<a>", 0, 0, "A&amp;B"},
-    ExtractionCase{"MarkupAndLineBreaksStay", "<a> x\n<b>y</b> </a>", "<a>", 0, 0, " x\n<b>y</b> "},
-    ExtractionCase{"TagWithAnAttributeIsNotTheStartTag", "<a id=\"1\">x</a>", "<a>", 0, -1, std::nullopt},
-    ExtractionCase{"WholeMarkupOfTheFirstItem", "<Items><Item><n>1</n></Item><Item><n>2</n></Item></Items>",
-                   "<Item>", 1, 0, "<n>1</n>"},
-    ExtractionCase{"NoClosingTag", "<a>x", "<a>", 0, -1, std::nullopt},
-    ExtractionCase{"NoClosingTagAfterTheChosenOccurrence", "<a>x</a><a>y", "<a>", 2, -1, std::nullopt},
-    // The search resumes six bytes after each occurrence whatever the tag's length.
-    ExtractionCase{"OccurrenceWithinSixBytesIsPassedOver", "<a><a>x</a>", "<a>", 2, 0, std::nullopt},
-    ExtractionCase{"NestedStartTagIsPartOfTheText", "<a><a>x</a>", "<a>", 1, 0, "<a>x"},
-    // An occurrence within six bytes of the end: the search ends with the text.
-    ExtractionCase{"ResumePointPastTheEnd", "<b>", "<b>", 2, 0, std::nullopt},
-    ExtractionCase{"TagOf62CharactersUpToItsEnd", kLongTag + "v</" + kLongTag.substr(1), kLongTag, 0, 0, "v"},
-    ExtractionCase{"TagOf63CharactersUpToItsEnd", kTooLongTag + "v</" + kTooLongTag.substr(1), kTooLongTag, 0, -1,
-                   std::nullopt},
-    ExtractionCase{"TagWithoutEnd", "<a>x</a>", "<a", 0, -1, std::nullopt},
-    ExtractionCase{"EmptyTag", "<a>x</a>", "", 0, -1, std::nullopt},
-    ExtractionCase{"EmptyTagNumbered", "<a>x</a>", "", 1, -1, std::nullopt},
-    ExtractionCase{"TextOf16383Bytes", "<a>" + kMaxText + "</a>", "<a>", 0, 0, kMaxText},
-    ExtractionCase{"TextOf16384Bytes", "<a>" + kMaxText + "y</a>", "<a>", 0, -1, std::nullopt},
-    ExtractionCase{"Occurrence65536", k65536Occurrences, "<a>", 65536, 0, "last"},
-    ExtractionCase{"Occurrence65537IsNeverReached", k65536Occurrences + "<a>more</a>", "<a>", 65537, 0, std::nullopt},
-    ExtractionCase{"JapaneseComesBackInCodePage932", "<n>日本語の商品</n>", "<n>", 0, 0, Ansi("日本語の商品")},
-    ExtractionCase{"WaveDashHasNoForm", "<n>〜</n>", "<n>", 0, 0, "?"},
-    ExtractionCase{"FullwidthTilde", "<n>～</n>", "<n>", 0, 0, "\x81\x60"},
-    ExtractionCase{"BestFit", "<n>café</n>", "<n>", 0, 0, "cafe"}),
+INSTANTIATE_TEST_SUITE_P(
+    Tagpick, Extraction,
+    testing::Values(
+        ExtractionCase{"FirstOfTheWholeText", "x<a>hello</a>y", "<a>", 0, 0, "hello"},
+        ExtractionCase{"EmptyElement", "<a></a>", "<a>", 0, 0, ""},
+        ExtractionCase{"SecondOccurrence", kThree, "<a>", 2, 0, "2"},
+        ExtractionCase{"LastOccurrence", kThree, "<a>", 3, 0, "3"},
+        ExtractionCase{"BeyondTheLastOccurrence", kThree, "<a>", 4, 0, std::nullopt},
+        ExtractionCase{"NegativeOccurrence", kThree, "<a>", -1, 0, std::nullopt},
+        ExtractionCase{"NoOccurrenceAtAll", "<b>x</b>", "<a>", 1, -1, std::nullopt},
+        ExtractionCase{"ClosingTagBeforeTheFirstStartTag", "</a><a>x</a>", "<a>", 0, 0, ""},
+        ExtractionCase{"FirstOccurrenceAfterAStrayClosingTag", "</a><a>x</a>", "<a>", 1, 0, "x"},
+        ExtractionCase{"ReferencesStayAsTheyAre", "<a>A&amp;B</a>", "<a>", 0, 0, "A&amp;B"},
+        ExtractionCase{"MarkupAndLineBreaksStay", "<a> x\n<b>y</b> </a>", "<a>", 0, 0, " x\n<b>y</b> "},
+        ExtractionCase{"TagWithAnAttributeIsNotTheStartTag", "<a id=\"1\">x</a>", "<a>", 0, -1, std::nullopt},
+        ExtractionCase{"WholeMarkupOfTheFirstItem", "<Items><Item><n>1</n></Item><Item><n>2</n></Item></Items>",
+                       "<Item>", 1, 0, "<n>1</n>"},
+        ExtractionCase{"NoClosingTag", "<a>x", "<a>", 0, -1, std::nullopt},
+        ExtractionCase{"NoClosingTagAfterTheChosenOccurrence", "<a>x</a><a>y", "<a>", 2, -1, std::nullopt},
+        // The search resumes six bytes after each occurrence whatever the tag's length.
+        ExtractionCase{"OccurrenceWithinSixBytesIsPassedOver", "<a><a>x</a>", "<a>", 2, 0, std::nullopt},
+        ExtractionCase{"NestedStartTagIsPartOfTheText", "<a><a>x</a>", "<a>", 1, 0, "<a>x"},
+        // An occurrence within six bytes of the end: the search ends with the text.
+        ExtractionCase{"ResumePointPastTheEnd", "<b>", "<b>", 2, 0, std::nullopt},
+        ExtractionCase{"TagOf62CharactersUpToItsEnd", kLongTag + "v</" + kLongTag.substr(1), kLongTag, 0, 0, "v"},
+        ExtractionCase{"TagOf63CharactersUpToItsEnd", kTooLongTag + "v</" + kTooLongTag.substr(1), kTooLongTag, 0, -1,
+                       std::nullopt},
+        ExtractionCase{"TagWithoutEnd", "<a>x</a>", "<a", 0, -1, std::nullopt},
+        ExtractionCase{"EmptyTag", "<a>x</a>", "", 0, -1, std::nullopt},
+        ExtractionCase{"EmptyTagNumbered", "<a>x</a>", "", 1, -1, std::nullopt},
+        ExtractionCase{"TextOf16383Bytes", "<a>" + kMaxText + "</a>", "<a>", 0, 0, kMaxText},
+        ExtractionCase{"TextOf16384Bytes", "<a>" + kMaxText + "y</a>", "<a>", 0, -1, std::nullopt},
+        ExtractionCase{"Occurrence65536", k65536Occurrences, "<a>", 65536, 0, "last"},
+        ExtractionCase{"Occurrence65537IsNeverReached", k65536Occurrences + "<a>more</a>", "<a>", 65537, 0,
+                       std::nullopt},
+        ExtractionCase{"JapaneseComesBackInCodePage932", "<n>日本語の商品</n>", "<n>", 0, 0, Ansi("日本語の商品")},
+        ExtractionCase{"WaveDashHasNoForm", "<n>〜</n>", "<n>", 0, 0, "?"},
+        ExtractionCase{"FullwidthTilde", "<n>～</n>", "<n>", 0, 0, "\x81\x60"},
+        ExtractionCase{"BestFit", "<n>café</n>", "<n>", 0, 0, "cafe"}),
     [](const testing::TestParamInfo<ExtractionCase>& info) { return std::string(info.param.name); });
 
 struct ItemCountCase {
@@ -160,14 +161,16 @@ TEST_P(ItemCount, CountsItems)
     EXPECT_EQ(Library().itemNum(GetParam().text.c_str()), GetParam().count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tagpick, ItemCount, testing::Values(
-    ItemCountCase{"TwoItems", "<Items><Item>a</Item><Item>b</Item></Items>", 2},
-    ItemCountCase{"AdjacentItems", "<Item><Item>", 2},
-    ItemCountCase{"ItemsIsNotItem", "<Items></Items>", -1},
-    ItemCountCase{"CaseMatters", "<item>a</item>", -1},
-    ItemCountCase{"EmptyText", "", -1},
-    ItemCountCase{"StopsAt65536", Repeat("<Item>", 70000), 65536}),
-    [](const testing::TestParamInfo<ItemCountCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tagpick, ItemCount,
+                         testing::Values(ItemCountCase{"TwoItems", "<Items><Item>a</Item><Item>b</Item></Items>", 2},
+                                         ItemCountCase{"AdjacentItems", "<Item><Item>", 2},
+                                         ItemCountCase{"ItemsIsNotItem", "<Items></Items>", -1},
+                                         ItemCountCase{"CaseMatters", "<item>a</item>", -1},
+                                         ItemCountCase{"EmptyText", "", -1},
+                                         ItemCountCase{"StopsAt65536", Repeat("<Item>", 70000), 65536}),
+                         [](const testing::TestParamInfo<ItemCountCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // What "utf8.xml" in the working directory holds: a text, a directory of that name, or nothing.
 struct FileHeadCase {
@@ -186,10 +189,8 @@ TEST_P(FileHead, DeliversTheFirst100BytesTerminated)
     const FileHeadCase& c = GetParam();
     ASSERT_NE(Library().fileData, nullptr);
     const TempWorkingDir directory;
-    if (c.directory)
-        std::filesystem::create_directory("utf8.xml");
-    if (c.file)
-        std::ofstream("utf8.xml", std::ios::binary) << *c.file;
+    if (c.directory) std::filesystem::create_directory("utf8.xml");
+    if (c.file) std::ofstream("utf8.xml", std::ios::binary) << *c.file;
     std::string destination(200, kUntouched);
 
     EXPECT_EQ(Library().fileData(destination.data()), 0);
@@ -203,13 +204,13 @@ TEST_P(FileHead, DeliversTheFirst100BytesTerminated)
 
 const std::string kDigits = Repeat("0123456789", 15);
 
-INSTANTIATE_TEST_SUITE_P(Tagpick, FileHead, testing::Values(
-    FileHeadCase{"NoFile", std::nullopt, false, ""},
-    FileHeadCase{"CannotBeRead", std::nullopt, true, ""},
-    FileHeadCase{"ShortFileIsPaddedWithZeros", "<a>", false, "<a>"},
-    FileHeadCase{"LongFileIsCut", kDigits, false, kDigits.substr(0, 100)},
-    FileHeadCase{"BytesAreNotConverted", "日本語", false, "日本語"}),
-    [](const testing::TestParamInfo<FileHeadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tagpick, FileHead,
+                         testing::Values(FileHeadCase{"NoFile", std::nullopt, false, ""},
+                                         FileHeadCase{"CannotBeRead", std::nullopt, true, ""},
+                                         FileHeadCase{"ShortFileIsPaddedWithZeros", "<a>", false, "<a>"},
+                                         FileHeadCase{"LongFileIsCut", kDigits, false, kDigits.substr(0, 100)},
+                                         FileHeadCase{"BytesAreNotConverted", "日本語", false, "日本語"}),
+                         [](const testing::TestParamInfo<FileHeadCase>& info) { return std::string(info.param.name); });
 
 TEST(TagpickCopy, ReturnsTheStringItIsGiven)
 {
@@ -234,13 +235,11 @@ TEST(TagpickThreads, ConcurrentCallsEachGetTheirOwnText)
             for (int occurrence = 1; occurrence <= 20; ++occurrence) {
                 const bool wantShort = (occurrence + t) % 2 == 0;
                 Library().getXmlData(destination.data(), wantShort ? "<a>" : "<b>", occurrence, text.c_str());
-                if (destination.c_str() != (wantShort ? shortText : longText))
-                    ++mismatches[t];
+                if (destination.c_str() != (wantShort ? shortText : longText)) ++mismatches[t];
             }
         });
     }
-    for (std::thread& thread : threads)
-        thread.join();
+    for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 

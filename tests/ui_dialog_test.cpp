@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <climits>
@@ -37,13 +37,13 @@ TEST(DialogUnits, MulDivRoundsHalvesAwayFromZeroAndReportsFailure)
         int a, b, c, expected;
     } const cases[] = {
         {10, 6, 4, 15},
-        {7, 6, 4, 11},       // 10.5
-        {-7, 6, 4, -11},     // -10.5
+        {7, 6, 4, 11},    // 10.5
+        {-7, 6, 4, -11},  // -10.5
         {7, -6, -4, 11},
-        {1, 1, 3, 0},        // 0.33
-        {2, 1, 3, 1},        // 0.67
+        {1, 1, 3, 0},                          // 0.33
+        {2, 1, 3, 1},                          // 0.67
         {INT_MAX, INT_MAX, INT_MAX, INT_MAX},  // the product needs 64 bits
-        {INT_MAX, 2, 1, -1},  // does not fit
+        {INT_MAX, 2, 1, -1},                   // does not fit
         {3, 5, 0, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
@@ -69,7 +69,8 @@ TEST(DialogFromTemplate, UsesAJapaneseFontAndPlacesEveryControlInPixels)
     // Base units measured letter by letter: the rounded average of the 52 letters, and the height.
     const QFontMetrics metrics(window->font());
     int letters = 0;
-    for (char c = 'A'; c <= 'Z'; ++c) letters += metrics.horizontalAdvance(QChar(c)) + metrics.horizontalAdvance(QChar(c + 32));
+    for (char c = 'A'; c <= 'Z'; ++c)
+        letters += metrics.horizontalAdvance(QChar(c)) + metrics.horizontalAdvance(QChar(c + 32));
     const BaseUnits units = dialog.GetBaseUnits();
     EXPECT_EQ(units.x, (letters + 26) / 52);
     EXPECT_EQ(units.y, metrics.height());

@@ -99,7 +99,7 @@ TEST(HandOff, AUserInterfaceThreadWaitingForThePosterReleasesItWithTheStopSignal
     bool result = true;
     std::thread poster([&] { result = handOff.Run(stop, [&] { ran = true; }); });
     stop.Raise();
-    poster.join();  // no events are processed meanwhile
+    poster.join();                  // no events are processed meanwhile
     QApplication::processEvents();  // the call that was posted now finds the poster gone
     EXPECT_FALSE(result);
     EXPECT_FALSE(ran);

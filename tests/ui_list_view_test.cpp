@@ -95,11 +95,8 @@ TEST_F(ListViewTest, AnInjectedFailureHitsTheNthCallOnlyAndChangesNothing)
         ListOperation operation;
         int nth;
     } const cases[] = {
-        {ListOperation::InsertColumn, 1},
-        {ListOperation::InsertColumn, 3},
-        {ListOperation::InsertItem, 2},
-        {ListOperation::SetItem, 1},
-        {ListOperation::SetItem, 4},
+        {ListOperation::InsertColumn, 1}, {ListOperation::InsertColumn, 3}, {ListOperation::InsertItem, 2},
+        {ListOperation::SetItem, 1},      {ListOperation::SetItem, 4},
     };
     for (const Case& c : cases) {
         ProbeDialog fresh;

@@ -45,17 +45,28 @@ TEST(MessageMap, DispatchesWhatTheUserDoesToTheEntryOfItsEventAndControl)
         Received expected;
     } const cases[] = {
         {"click on a button", [](ProbeDialog& d) { testing::ClickControl(d, 1000); }, {Event::Click, 1000, -1}},
-        {"click on a static that notifies", [](ProbeDialog& d) { testing::ClickControl(d, 1013); }, {Event::Click, 1013, -1}},
+        {"click on a static that notifies",
+         [](ProbeDialog& d) { testing::ClickControl(d, 1013); },
+         {Event::Click, 1013, -1}},
         {"click on a check box", [](ProbeDialog& d) { testing::ClickControl(d, 1015); }, {Event::Click, 1015, -1}},
-        {"right click on a row", [](ProbeDialog& d) { testing::RightClickRow(d, 1003, 1); }, {Event::RightClick, 1003, 1}},
-        {"right click below the rows", [](ProbeDialog& d) { testing::RightClickRow(d, 1003, -1); }, {Event::RightClick, 1003, -1}},
-        {"double click on a row", [](ProbeDialog& d) { testing::DoubleClickRow(d, 1003, 2); }, {Event::DoubleClick, 1003, 2}},
+        {"right click on a row",
+         [](ProbeDialog& d) { testing::RightClickRow(d, 1003, 1); },
+         {Event::RightClick, 1003, 1}},
+        {"right click below the rows",
+         [](ProbeDialog& d) { testing::RightClickRow(d, 1003, -1); },
+         {Event::RightClick, 1003, -1}},
+        {"double click on a row",
+         [](ProbeDialog& d) { testing::DoubleClickRow(d, 1003, 2); },
+         {Event::DoubleClick, 1003, 2}},
         {"a row selected", [](ProbeDialog& d) { testing::ClickRow(d, 1003, 2); }, {Event::ItemChanged, 1003, 2}},
-        {"click on a column header", [](ProbeDialog& d) { testing::ClickHeader(d, 1003, 1); }, {Event::HeaderClick, 0, 1}},
+        {"click on a column header",
+         [](ProbeDialog& d) { testing::ClickHeader(d, 1003, 1); },
+         {Event::HeaderClick, 0, 1}},
     };
     for (const Case& c : cases) {
         ProbeDialog dialog;
-        for (Event event : {Event::Click, Event::RightClick, Event::DoubleClick, Event::ItemChanged, Event::HeaderClick}) {
+        for (Event event :
+             {Event::Click, Event::RightClick, Event::DoubleClick, Event::ItemChanged, Event::HeaderClick}) {
             dialog.Record(event, c.expected.id);
         }
         dialog.Create();
@@ -92,7 +103,8 @@ TEST(MessageMap, RemovingAllRowsSendsNoSelectionChange)
 
 TEST(PopupMenu, TheChosenCommandReachesTheMapAfterThePopupHasClosed)
 {
-    const MenuTemplateItem items[] = {{32775, "商品のページを開く"}, {kSeparator, ""}, {32776, "リアルタイムステータス"}};
+    const MenuTemplateItem items[] = {
+        {32775, "商品のページを開く"}, {kSeparator, ""}, {32776, "リアルタイムステータス"}};
     const Menu menu = Menu::FromTemplate({134, items});
     ASSERT_EQ(menu.Items().size(), 3u);
     EXPECT_EQ(menu.Items()[2].text, Ansi("リアルタイムステータス"));
@@ -159,7 +171,8 @@ TEST(WindowMenu, ARightClickOnTheFreeAreaShowsItWithWhatTheDialogAppended)
     testing::ProcessEvents();
     ASSERT_EQ(popups.shown.size(), 1u);
     const Menu& shown = popups.shown[0].menu;
-    EXPECT_EQ(Commands(shown), (std::vector<int>{kScRestore, kScMinimize, kScMaximize, kSeparator, kScClose, kSeparator, 16}));
+    EXPECT_EQ(Commands(shown),
+              (std::vector<int>{kScRestore, kScMinimize, kScMaximize, kSeparator, kScClose, kSeparator, 16}));
     EXPECT_EQ(shown.Items().back().text, Ansi("バージョン情報 Kobanto(&A)..."));
     EXPECT_EQ(dialog.received, (std::vector<Received>{{Event::SystemCommand, 16, -1}}));
 

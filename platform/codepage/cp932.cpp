@@ -6,7 +6,8 @@ namespace codepage {
 // A lead byte takes the next byte as its trail whatever it is, so an invalid pair gives one U+30FB.
 // A NUL is never taken: it ends the text in Windows' NUL-terminated calls, so a lead byte before a
 // NUL, like one at the very end, gives U+30FB on its own.
-std::u16string Cp932ToUtf16(std::string_view bytes) {
+std::u16string Cp932ToUtf16(std::string_view bytes)
+{
     const Cp932Table& table = Cp932();
     std::u16string text;
     text.reserve(bytes.size());
@@ -25,7 +26,8 @@ std::u16string Cp932ToUtf16(std::string_view bytes) {
 
 // Each UTF-16 unit is encoded on its own, so a surrogate pair, like a lone surrogate, gives "?"
 // for each of its two units.
-std::string Utf16ToCp932(std::u16string_view text) {
+std::string Utf16ToCp932(std::u16string_view text)
+{
     const Cp932Table& table = Cp932();
     std::string bytes;
     bytes.reserve(text.size() * 2);

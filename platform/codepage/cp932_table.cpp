@@ -83,7 +83,8 @@ constexpr BestFit kBestFit[] = {
     {u"ゔ", u'ヴ'},
 };
 
-std::unique_ptr<Cp932Table> Build() {
+std::unique_ptr<Cp932Table> Build()
+{
     auto table = std::make_unique<Cp932Table>();
     for (int b = 0; b < 256; ++b) table->isLead[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     FillFromGlibc(*table);
@@ -100,7 +101,8 @@ std::unique_ptr<Cp932Table> Build() {
 
 }  // namespace
 
-const Cp932Table& Cp932() {
+const Cp932Table& Cp932()
+{
     // A function-local static: built by the first caller, other threads wait for it.
     static const std::unique_ptr<const Cp932Table> table = Build();
     return *table;

@@ -10,7 +10,8 @@ namespace {
 
 class Iconv {
 public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from))
+    {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
     }
@@ -20,7 +21,8 @@ public:
 
     // Converts one complete character into `out`; the number of bytes written, or 0 where glibc
     // has no mapping for it.
-    std::size_t Convert(const char* in, std::size_t inLen, char (&out)[8]) {
+    std::size_t Convert(const char* in, std::size_t inLen, char (&out)[8])
+    {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* src = const_cast<char*>(in);
         char* dst = out;
@@ -34,22 +36,22 @@ private:
 };
 
 // Decodes one code; U+30FB unless glibc gives exactly one UTF-16 unit.
-char16_t Decode(Iconv& toUnicode, const char* bytes, std::size_t len) {
+char16_t Decode(Iconv& toUnicode, const char* bytes, std::size_t len)
+{
     char out[8];
     if (toUnicode.Convert(bytes, len, out) != 2) return kUnicodeDefault;
     return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
 }
 
-std::uint16_t Encode(Iconv& fromUnicode, char16_t unit) {
+std::uint16_t Encode(Iconv& fromUnicode, char16_t unit)
+{
     const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
     char out[8];
     switch (fromUnicode.Convert(in, sizeof in, out)) {
-    case 1:
-        return static_cast<unsigned char>(out[0]);
+    case 1: return static_cast<unsigned char>(out[0]);
     case 2:
         return static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1]));
-    default:
-        return kAnsiDefault;
+    default: return kAnsiDefault;
     }
 }
 
@@ -57,7 +59,8 @@ bool IsSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 }  // namespace
 
-void FillFromGlibc(Cp932Table& table) {
+void FillFromGlibc(Cp932Table& table)
+{
     Iconv toUnicode("UTF-16LE", "CP932");
     Iconv fromUnicode("CP932", "UTF-16LE");
 

@@ -16,7 +16,8 @@ struct LeadRule {
     unsigned char firstHigh;
 };
 
-constexpr LeadRule RuleFor(unsigned char lead) {
+constexpr LeadRule RuleFor(unsigned char lead)
+{
     if (lead >= 0xC2 && lead <= 0xDF) return {1, 0x80, 0xBF};
     if (lead == 0xE0) return {2, 0xA0, 0xBF};
     if (lead == 0xED) return {2, 0x80, 0x9F};
@@ -27,7 +28,8 @@ constexpr LeadRule RuleFor(unsigned char lead) {
     return {0, 0, 0};
 }
 
-void AppendCodePoint(std::u16string& text, std::uint32_t cp) {
+void AppendCodePoint(std::u16string& text, std::uint32_t cp)
+{
     if (cp < 0x10000) {
         text.push_back(static_cast<char16_t>(cp));
     } else {
@@ -41,7 +43,8 @@ void AppendCodePoint(std::u16string& text, std::uint32_t cp) {
 
 // A malformed sequence is replaced by one U+FFFD per maximal subpart: the longest prefix of a
 // well-formed sequence, or a single byte where no such prefix starts.
-std::u16string Utf8ToUtf16(std::string_view bytes) {
+std::u16string Utf8ToUtf16(std::string_view bytes)
+{
     std::u16string text;
     text.reserve(bytes.size());
     std::size_t i = 0;
@@ -75,7 +78,8 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
     return text;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) {
+std::string Utf16ToUtf8(std::u16string_view text)
+{
     std::string bytes;
     bytes.reserve(text.size() * 3);
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -24,22 +24,15 @@ LibraryHandle LoadLibrary(const char* fileName)
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        if (LibraryHandle library = OpenIn(program.parent_path(), fileName))
-            return library;
+        if (LibraryHandle library = OpenIn(program.parent_path(), fileName)) return library;
     }
     // By its full path: the dynamic linker matches relative names against libraries already loaded.
     const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
     return error ? nullptr : OpenIn(workingDirectory, fileName);
 }
 
-void* GetProcAddress(LibraryHandle library, const char* name)
-{
-    return dlsym(library, name);
-}
+void* GetProcAddress(LibraryHandle library, const char* name) { return dlsym(library, name); }
 
-bool FreeLibrary(LibraryHandle library)
-{
-    return dlclose(library) == 0;
-}
+bool FreeLibrary(LibraryHandle library) { return dlclose(library) == 0; }
 
 }  // namespace dynlib

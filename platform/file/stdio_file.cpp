@@ -5,7 +5,8 @@
 
 namespace file {
 
-bool StdioFile::Open(const char* name, unsigned flags) {
+bool StdioFile::Open(const char* name, unsigned flags)
+{
     if (stream_ != nullptr) return false;
     int access = O_RDONLY;
     const char* streamMode = "r";
@@ -24,7 +25,8 @@ bool StdioFile::Open(const char* name, unsigned flags) {
     return stream_ != nullptr;
 }
 
-bool StdioFile::WriteString(std::string_view text) {
+bool StdioFile::WriteString(std::string_view text)
+{
     if (stream_ == nullptr) return false;
     for (;;) {
         const std::size_t lineFeed = text.find('\n');
@@ -36,7 +38,8 @@ bool StdioFile::WriteString(std::string_view text) {
     }
 }
 
-bool StdioFile::Close() {
+bool StdioFile::Close()
+{
     if (stream_ == nullptr) return true;
     const bool flushed = std::fclose(stream_) == 0;
     stream_ = nullptr;

@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <strings.h>
 #include <vector>
 
 namespace http {
@@ -20,7 +20,8 @@ struct WakeSession {
     void operator()() const { curl_multi_wakeup(multi); }
 };
 
-std::string_view HeaderName(std::string_view line) {
+std::string_view HeaderName(std::string_view line)
+{
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return {};
     std::string_view name = line.substr(0, colon);
@@ -28,7 +29,8 @@ std::string_view HeaderName(std::string_view line) {
     return name;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
+bool SameName(std::string_view a, std::string_view b)
+{
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
@@ -43,20 +45,22 @@ struct Session::Impl {
     std::optional<std::stop_callback<WakeSession>> wake;
 };
 
-Session::Session(std::string agent, SessionOptions options)
-    : impl_(std::make_unique<Impl>()) {
+Session::Session(std::string agent, SessionOptions options) : impl_(std::make_unique<Impl>())
+{
     impl_->agent = std::move(agent);
     impl_->options = std::move(options);
     if (impl_->multi != nullptr) impl_->wake.emplace(impl_->options.stop, WakeSession{impl_->multi});
 }
 
-Session::~Session() {
+Session::~Session()
+{
     impl_->wake.reset();  // no wake-up may reach the handle once it is gone
     if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
 }
 
 Connection::Connection(Session& session, const Target& target)
-    : session_(session), host_(target.host), port_(target.port) {
+    : session_(session), host_(target.host), port_(target.port)
+{
     if (!target.valid()) throw InternetError("the URL names no host and port to connect to");
 }
 
@@ -71,19 +75,21 @@ struct Request::Impl {
     bool tooLarge = false;
     CURLcode result = CURLE_OK;
     int status = 0;
-    std::string pending;   // body received and not yet read
-    std::size_t pos = 0;   // start of the unread part of pending
+    std::string pending;  // body received and not yet read
+    std::size_t pos = 0;  // start of the unread part of pending
     std::size_t received = 0;
 
     explicit Impl(Session::Impl& s) : session(s) {}
 
-    ~Impl() {
+    ~Impl()
+    {
         if (added) curl_multi_remove_handle(session.multi, easy);
         if (easy != nullptr) curl_easy_cleanup(easy);
         curl_slist_free_all(headerList);
     }
 
-    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self)
+    {
         auto& impl = *static_cast<Impl*>(self);
         const std::string_view line(data, size * count);
         if (line == "\r\n" || line == "\n") {
@@ -98,7 +104,8 @@ struct Request::Impl {
         return size * count;
     }
 
-    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self)
+    {
         auto& impl = *static_cast<Impl*>(self);
         const std::size_t n = size * count;
         if (n > impl.session.options.maxBodyBytes - impl.received) {
@@ -110,12 +117,14 @@ struct Request::Impl {
         return n;
     }
 
-    [[noreturn]] void RaiseFailure() const {
+    [[noreturn]] void RaiseFailure() const
+    {
         if (tooLarge) throw InternetError("the response body is larger than the layer accepts");
         throw InternetError(curl_easy_strerror(result));
     }
 
-    void CollectResult() {
+    void CollectResult()
+    {
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(session.multi, &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
@@ -126,7 +135,8 @@ struct Request::Impl {
     }
 
     // Drives the transfer until something new arrives or it ends.
-    void WaitForProgress() {
+    void WaitForProgress()
+    {
         for (;;) {
             if (session.options.stop.stop_requested()) throw InternetError("the transfer was stopped");
             const std::size_t before = pending.size();
@@ -146,13 +156,14 @@ struct Request::Impl {
 };
 
 Request::Request(Connection& connection, std::string_view object)
-    : impl_(std::make_unique<Impl>(*connection.session_.impl_)) {
+    : impl_(std::make_unique<Impl>(*connection.session_.impl_))
+{
     Impl& impl = *impl_;
     if (impl.session.multi == nullptr || (impl.easy = curl_easy_init()) == nullptr) {
         throw InternetError("the internet library could not open a request");
     }
-    const std::string url = "http://" + connection.host_ + ":" + std::to_string(connection.port_) +
-                            EncodeRequestTarget(object);
+    const std::string url =
+        "http://" + connection.host_ + ":" + std::to_string(connection.port_) + EncodeRequestTarget(object);
     CURL* easy = impl.easy;
     // Keeps "?&", dot segments and percent escapes of the object exactly as composed.
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
@@ -174,7 +185,8 @@ Request::Request(Connection& connection, std::string_view object)
 
 Request::~Request() = default;
 
-bool Request::AddHeadersIfNew(std::string_view block) {
+bool Request::AddHeadersIfNew(std::string_view block)
+{
     bool wellFormed = true;
     while (!block.empty()) {
         const std::size_t end = block.find('\n');
@@ -194,7 +206,8 @@ bool Request::AddHeadersIfNew(std::string_view block) {
     return wellFormed;
 }
 
-void Request::Send() {
+void Request::Send()
+{
     Impl& impl = *impl_;
     for (const std::string& header : impl.headers) {
         curl_slist* list = curl_slist_append(impl.headerList, header.c_str());
@@ -212,7 +225,8 @@ void Request::Send() {
 
 int Request::StatusCode() const { return impl_->status; }
 
-std::size_t Request::ReadLine(char* buffer, std::size_t maxCount) {
+std::size_t Request::ReadLine(char* buffer, std::size_t maxCount)
+{
     Impl& impl = *impl_;
     if (maxCount == 0) return 0;
     if (!impl.added) throw InternetError("the request has not been sent");
@@ -221,7 +235,8 @@ std::size_t Request::ReadLine(char* buffer, std::size_t maxCount) {
         const std::string_view unread = std::string_view(impl.pending).substr(impl.pos);
         const std::size_t lineFeed = unread.substr(0, limit).find('\n');
         if (lineFeed != std::string_view::npos || unread.size() >= limit || impl.finished) {
-            const std::size_t count = lineFeed != std::string_view::npos ? lineFeed + 1 : std::min(unread.size(), limit);
+            const std::size_t count =
+                lineFeed != std::string_view::npos ? lineFeed + 1 : std::min(unread.size(), limit);
             if (count == 0 && impl.result != CURLE_OK) impl.RaiseFailure();
             std::memcpy(buffer, unread.data(), count);
             buffer[count] = '\0';

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
-#include <stop_token>
 
 #include "platform/http/internet_error.h"
 #include "platform/http/url.h"

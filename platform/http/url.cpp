@@ -5,12 +5,14 @@
 namespace http {
 namespace {
 
-bool IsSchemeChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '-' || c == '.';
+bool IsSchemeChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
 }
 
-bool IsScheme(std::string_view text) {
+bool IsScheme(std::string_view text)
+{
     if (text.empty() || !((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'))) {
         return false;
     }
@@ -21,7 +23,8 @@ bool IsScheme(std::string_view text) {
 }
 
 // An empty port text ("host:") names no port.
-int ParsePort(std::string_view text) {
+int ParsePort(std::string_view text)
+{
     if (text.empty()) return kDefaultPort;
     int port = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
@@ -31,7 +34,8 @@ int ParsePort(std::string_view text) {
 
 }  // namespace
 
-Target SplitUrl(std::string_view url) {
+Target SplitUrl(std::string_view url)
+{
     const std::size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos || !IsScheme(url.substr(0, schemeEnd))) return {};
     const std::string_view rest = url.substr(schemeEnd + 3);
@@ -52,8 +56,7 @@ Target SplitUrl(std::string_view url) {
         if (hostEnd < authority.size() && authority[hostEnd] != ':') return {};
     }
     const std::string_view host = authority.substr(0, hostEnd);
-    const std::string_view portText =
-        hostEnd < authority.size() ? authority.substr(hostEnd + 1) : std::string_view{};
+    const std::string_view portText = hostEnd < authority.size() ? authority.substr(hostEnd + 1) : std::string_view{};
     const int port = ParsePort(portText);
     if (host.empty() || port == 0) return {};
 
@@ -63,7 +66,8 @@ Target SplitUrl(std::string_view url) {
     return target;
 }
 
-std::string EncodeRequestTarget(std::string_view object) {
+std::string EncodeRequestTarget(std::string_view object)
+{
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(object.size());

@@ -31,8 +31,8 @@ void SilenceAlsaErrors()
 
 std::int16_t Sample(long frame, long frames, int frequencyHz)
 {
-    const double envelope = std::min({1.0, static_cast<double>(frame) / kFadeFrames,
-                                      static_cast<double>(frames - frame) / kFadeFrames});
+    const double envelope =
+        std::min({1.0, static_cast<double>(frame) / kFadeFrames, static_cast<double>(frames - frame) / kFadeFrames});
     const double phase = 2 * std::numbers::pi * frequencyHz * static_cast<double>(frame) / kRate;
     return static_cast<std::int16_t>(std::lround(kAmplitude * envelope * std::sin(phase)));
 }
@@ -41,7 +41,8 @@ std::int16_t Sample(long frame, long frames, int frequencyHz)
 
 AlsaTone::AlsaTone(std::string device, Sleep sleep) : device_(std::move(device)), sleep_(std::move(sleep))
 {
-    if (!sleep_) sleep_ = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    if (!sleep_)
+        sleep_ = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
 }
 
 ToneOutcome AlsaTone::Play(int frequencyHz, int durationMs)
@@ -54,7 +55,8 @@ ToneOutcome AlsaTone::Play(int frequencyHz, int durationMs)
     snd_pcm_t* pcm = nullptr;
     bool failed = snd_pcm_open(&pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0;
     if (!failed) {
-        failed = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, kLatencyUs) < 0;
+        failed =
+            snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, kLatencyUs) < 0;
     }
     std::vector<std::int16_t> chunk(kChunkFrames);
     while (!failed && written < frames) {

@@ -63,7 +63,8 @@ QIcon WindowIcon(const Icon& big, const Icon& small)
     QIcon combined;
     for (const Icon* icon : {&big, &small}) {
         if (icon->IsNull()) continue;
-        for (const QSize& size : icon->Data()->icon.availableSizes()) combined.addPixmap(icon->Data()->icon.pixmap(size));
+        for (const QSize& size : icon->Data()->icon.availableSizes())
+            combined.addPixmap(icon->Data()->icon.pixmap(size));
     }
     return combined;
 }

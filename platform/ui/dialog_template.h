@@ -13,19 +13,19 @@ enum class ControlKind {
     GroupBox,
     StaticText,  // a label; with kNotify it reports clicks
     Edit,
-    ListView,     // report view
+    ListView,  // report view
     AutoCheckBox,
-    Icon,         // a static icon; the text names the icon resource id in decimal
+    Icon,  // a static icon; the text names the icon resource id in decimal
 };
 
 // Style bits beyond what the kind implies.
 enum ControlStyle : unsigned {
-    kHidden = 1u << 0,     // created but not shown (not WS_VISIBLE)
+    kHidden = 1u << 0,  // created but not shown (not WS_VISIBLE)
     kDisabled = 1u << 1,
     kReadOnly = 1u << 2,
     kBorder = 1u << 3,
     kTabStop = 1u << 4,
-    kNotify = 1u << 5,     // static text that reports clicks (SS_NOTIFY)
+    kNotify = 1u << 5,  // static text that reports clicks (SS_NOTIFY)
     kMultiLine = 1u << 6,
     kVScroll = 1u << 7,
     kAutoHScroll = 1u << 8,

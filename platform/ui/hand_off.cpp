@@ -71,7 +71,9 @@ bool HandOff::Run(const StopSignal& stop, const std::function<void()>& call) con
     QMetaObject::invokeMethod(
         application,
         [task, guard, target = target_, stop, &call] {
-            { const std::lock_guard handedOver(postLock); }
+            {
+                const std::lock_guard handedOver(postLock);
+            }
             std::unique_lock lock(task->mutex);
             if (task->state != Task::State::Pending) return;  // the poster gave up
             if (!target->open || stop.IsRaised()) {

@@ -43,7 +43,8 @@ Cursor Cursor::FromFile(const std::string& path, int hotSpotX, int hotSpotY)
     const QPixmap image(QString::fromStdString(path));
     Cursor result;
     if (!image.isNull()) {
-        result.data_ = std::make_shared<const detail::CursorData>(detail::CursorData{QCursor(image, hotSpotX, hotSpotY)});
+        result.data_ =
+            std::make_shared<const detail::CursorData>(detail::CursorData{QCursor(image, hotSpotX, hotSpotY)});
     }
     return result;
 }

@@ -17,7 +17,7 @@ public:
     Icon() = default;
     static Icon FromFile(const std::string& path);
     bool IsNull() const { return data_ == nullptr; }
-    int Width() const;   // of its largest image; 0 for a null icon
+    int Width() const;  // of its largest image; 0 for a null icon
     int Height() const;
     const detail::IconData* Data() const { return data_.get(); }
 

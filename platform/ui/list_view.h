@@ -44,7 +44,7 @@ public:
     // LVM_SETITEM: the text of one cell; false where the row or the column does not exist.
     bool SetItem(int item, int subItem, const AnsiString& text);
 
-    int ItemCount() const;                            // LVM_GETITEMCOUNT
+    int ItemCount() const;                             // LVM_GETITEMCOUNT
     AnsiString ItemText(int item, int subItem) const;  // LVM_GETITEMTEXT; empty where there is no cell
 
     // LVM_GETNEXTITEM with LVNI_SELECTED: the first selected row after start (-1: from the top), or -1.

@@ -32,8 +32,8 @@ public:
     Menu() = default;
     static Menu FromTemplate(const MenuTemplate& menuTemplate);  // LoadMenu + GetSubMenu(0)
 
-    void AppendSeparator();                                   // AppendMenu(MF_SEPARATOR)
-    void AppendItem(int command, const AnsiString& text);     // AppendMenu(MF_STRING)
+    void AppendSeparator();                                // AppendMenu(MF_SEPARATOR)
+    void AppendItem(int command, const AnsiString& text);  // AppendMenu(MF_STRING)
     const std::vector<MenuItem>& Items() const { return items_; }
     bool IsEmpty() const { return items_.empty(); }
 

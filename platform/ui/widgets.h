@@ -8,7 +8,7 @@ namespace ui {
 
 class Dialog;
 
-QWidget* DialogWindow(const Dialog& dialog);          // nullptr while the window is not open
+QWidget* DialogWindow(const Dialog& dialog);           // nullptr while the window is not open
 QWidget* ControlWidget(const Dialog& dialog, int id);  // nullptr where there is no such control
 
 }  // namespace ui

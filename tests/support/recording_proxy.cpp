@@ -47,7 +47,8 @@ std::string RequestTarget(const std::string& head)
 // The server's end of the reply is then the end of the connection.
 std::string WithConnectionClose(std::string head)
 {
-    if (const std::size_t end = head.find("\r\n\r\n"); end != std::string::npos) head.insert(end + 2, "Connection: close\r\n");
+    if (const std::size_t end = head.find("\r\n\r\n"); end != std::string::npos)
+        head.insert(end + 2, "Connection: close\r\n");
     return head;
 }
 

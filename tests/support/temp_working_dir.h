@@ -12,8 +12,7 @@ public:
     TempDir()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "kobanto-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary directory");
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
         path_ = pattern;
     }
     ~TempDir() { std::filesystem::remove_all(path_); }

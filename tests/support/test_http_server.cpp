@@ -18,23 +18,26 @@ constexpr std::size_t kMaxHead = 64 * 1024;
 [[noreturn]] void RaiseErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 // Waits for fd to become readable; false when the server is stopping.
-bool WaitReadable(int fd, int stopFd) {
+bool WaitReadable(int fd, int stopFd)
+{
     pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
     return poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN) == 0 && fds[0].revents != 0;
 }
 
-const char* Reason(int status) {
+const char* Reason(int status)
+{
     switch (status) {
-        case 200: return "OK";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+    case 200: return "OK";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
     }
 }
 
 }  // namespace
 
-bool TestHttpServer::Exchange::Send(std::string_view bytes) {
+bool TestHttpServer::Exchange::Send(std::string_view bytes)
+{
     while (!bytes.empty()) {
         const ssize_t sent = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) continue;
@@ -44,7 +47,8 @@ bool TestHttpServer::Exchange::Send(std::string_view bytes) {
     return true;
 }
 
-bool TestHttpServer::Exchange::WaitForClientClose(std::chrono::milliseconds timeout) {
+bool TestHttpServer::Exchange::WaitForClientClose(std::chrono::milliseconds timeout)
+{
     pollfd fds[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
     if (poll(fds, 2, static_cast<int>(timeout.count())) <= 0) return false;
     if (fds[1].revents & POLLIN) return true;  // the server is stopping: the script ends too
@@ -52,7 +56,8 @@ bool TestHttpServer::Exchange::WaitForClientClose(std::chrono::milliseconds time
     return recv(fd_, &byte, 1, MSG_PEEK) <= 0;
 }
 
-TestHttpServer::TestHttpServer(Script script, std::uint16_t port) : script_(std::move(script)) {
+TestHttpServer::TestHttpServer(Script script, std::uint16_t port) : script_(std::move(script))
+{
     listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) RaiseErrno("socket");
     const int on = 1;
@@ -77,7 +82,8 @@ TestHttpServer::TestHttpServer(Script script, std::uint16_t port) : script_(std:
     thread_ = std::thread([this] { Serve(); });
 }
 
-TestHttpServer::~TestHttpServer() {
+TestHttpServer::~TestHttpServer()
+{
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(stopFd_, &one, sizeof one);
     thread_.join();
@@ -85,16 +91,19 @@ TestHttpServer::~TestHttpServer() {
     close(stopFd_);
 }
 
-std::string TestHttpServer::Url(std::string_view object) const {
+std::string TestHttpServer::Url(std::string_view object) const
+{
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(object);
 }
 
-std::vector<std::string> TestHttpServer::Requests() const {
+std::vector<std::string> TestHttpServer::Requests() const
+{
     std::lock_guard lock(mutex_);
     return requests_;
 }
 
-std::optional<std::string> TestHttpServer::ReadHead(int fd) {
+std::optional<std::string> TestHttpServer::ReadHead(int fd)
+{
     std::string head;
     char chunk[4096];
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxHead) {
@@ -106,7 +115,8 @@ std::optional<std::string> TestHttpServer::ReadHead(int fd) {
     return head;
 }
 
-void TestHttpServer::Serve() {
+void TestHttpServer::Serve()
+{
     for (int index = 0; WaitReadable(listenFd_, stopFd_);) {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
@@ -122,13 +132,15 @@ void TestHttpServer::Serve() {
     }
 }
 
-std::string ResponseHead(int status, std::optional<std::size_t> contentLength) {
+std::string ResponseHead(int status, std::optional<std::size_t> contentLength)
+{
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
     if (contentLength) head += "Content-Length: " + std::to_string(*contentLength) + "\r\n";
     return head + "Connection: close\r\n\r\n";
 }
 
-std::string Response(int status, std::string_view body) {
+std::string Response(int status, std::string_view body)
+{
     return ResponseHead(status, body.size()) + std::string(body);
 }
 

@@ -32,7 +32,9 @@ public:
     private:
         friend class TestHttpServer;
         Exchange(int fd, int stopFd, int index, std::string request)
-            : fd_(fd), stopFd_(stopFd), index_(index), request_(std::move(request)) {}
+            : fd_(fd), stopFd_(stopFd), index_(index), request_(std::move(request))
+        {
+        }
         int fd_;
         int stopFd_;
         int index_;

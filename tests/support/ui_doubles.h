@@ -27,8 +27,14 @@ inline constexpr ControlTemplate kProbeControls[] = {
 };
 
 inline constexpr DialogTemplate kProbeTemplate{
-    900, "コバント  1.00", "MS UI Gothic", 9, 240, 215,
-    kCaption | kSystemMenu | kSizingFrame | kMinimizeBox | kMaximizeBox | kAppWindow, kProbeControls};
+    900,
+    "コバント  1.00",
+    "MS UI Gothic",
+    9,
+    240,
+    215,
+    kCaption | kSystemMenu | kSizingFrame | kMinimizeBox | kMaximizeBox | kAppWindow,
+    kProbeControls};
 
 struct Received {
     Event event;

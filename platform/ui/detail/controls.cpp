@@ -11,9 +11,9 @@
 #include <charconv>
 
 #include "platform/ui/detail/image_data.h"
-#include "platform/ui/dialog.h"
 #include "platform/ui/detail/list_widget.h"
 #include "platform/ui/detail/qt_text.h"
+#include "platform/ui/dialog.h"
 
 namespace ui::detail {
 
@@ -74,9 +74,11 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
     if (control.styles & kMultiLine) {
         auto* multiLine = new QPlainTextEdit(parent);
         multiLine->setReadOnly(readOnly);
-        multiLine->setVerticalScrollBarPolicy((control.styles & kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        multiLine->setVerticalScrollBarPolicy((control.styles & kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAlwaysOff);
         multiLine->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        multiLine->setLineWrapMode((control.styles & kAutoHScroll) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        multiLine->setLineWrapMode((control.styles & kAutoHScroll) ? QPlainTextEdit::NoWrap
+                                                                   : QPlainTextEdit::WidgetWidth);
         multiLine->setFrameShape((control.styles & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
         edit = multiLine;
     } else {
@@ -189,7 +191,9 @@ int ControlCheck(const QWidget* widget)
 void SetControlCheck(QWidget* widget, int state)
 {
     if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-        box->setCheckState(state == kChecked ? Qt::Checked : state == kIndeterminate ? Qt::PartiallyChecked : Qt::Unchecked);
+        box->setCheckState(state == kChecked         ? Qt::Checked
+                           : state == kIndeterminate ? Qt::PartiallyChecked
+                                                     : Qt::Unchecked);
     }
 }
 

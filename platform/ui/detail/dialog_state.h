@@ -18,7 +18,7 @@ namespace ui {
 struct Dialog::State {
     struct Control {
         const ControlTemplate* control;
-        QWidget* widget;  // owned by the window
+        QWidget* widget;               // owned by the window
         std::optional<Cursor> cursor;  // set by the last SetCursor handling
     };
 

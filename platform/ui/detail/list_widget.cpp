@@ -137,9 +137,9 @@ int ListWidget::NextSelected(int start) const
 bool ListWidget::SetItemSelected(int item, bool selected)
 {
     if (item < 0 || item >= rowCount() || columnCount() == 0) return false;
-    selectionModel()->select(model()->index(item, 0),
-                             (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                 QItemSelectionModel::Rows);
+    selectionModel()->select(
+        model()->index(item, 0),
+        (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
     return true;
 }
 

@@ -30,7 +30,8 @@ QTableWidget& List(const Dialog& dialog, int id)
 QPoint RowPoint(QTableWidget& list, int row)
 {
     if (row >= 0) return list.visualRect(list.model()->index(row, 0)).center();
-    const int below = list.rowCount() > 0 ? list.visualRect(list.model()->index(list.rowCount() - 1, 0)).bottom() + 5 : 5;
+    const int below =
+        list.rowCount() > 0 ? list.visualRect(list.model()->index(list.rowCount() - 1, 0)).bottom() + 5 : 5;
     return {5, below};
 }
 
@@ -133,7 +134,8 @@ std::vector<int> TabOrder(const Dialog& dialog)
     QWidget* window = DialogWindow(dialog);
     if (!window) return order;
     // Walk the focus chain once round, keeping the controls that Tab stops at.
-    for (QWidget* widget = window->nextInFocusChain(); widget && widget != window; widget = widget->nextInFocusChain()) {
+    for (QWidget* widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
         if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
         for (const ControlTemplate& control : dialog.Template().controls) {
             if (ControlWidget(dialog, control.id) == widget) {

@@ -24,7 +24,7 @@ public:
 
     void Pause(int milliseconds, const StopSignal& stop) override;
 
-    long long Now() const;     // milliseconds since the clock was made
+    long long Now() const;            // milliseconds since the clock was made
     std::vector<int> Pauses() const;  // the lengths asked for, in order
 
     // Manual mode.
