@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     res::RegisterIcons();
     MessageToStderr messages;
-    ui::SetMessageBoxService(&messages);
+    const service::ScopedReplacement<ui::MessageBoxService> toStderr(messages);
 
     CKobantoDlg dlg;
     dlg.Create();

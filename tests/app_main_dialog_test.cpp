@@ -16,7 +16,7 @@
 #include "app/app_settings.h"
 #include "app/kobanto_dlg.h"
 #include "app/search_state.h"
-#include "platform/shell/shell_recorder.h"
+#include "platform/shell/testing/shell_recorder.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/kobanto_dlg.h"
-#include "platform/shell/shell_recorder.h"
+#include "platform/shell/testing/shell_recorder.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"

@@ -178,9 +178,6 @@ public:
         bool busyCursor;
     };
 
-    BoxRecorder() : previous_(ui::SetMessageBoxService(this)) {}
-    ~BoxRecorder() override { ui::SetMessageBoxService(previous_); }
-
     void Show(ui::Dialog* owner, const AnsiString& text, const AnsiString& caption, ui::MessageIcon icon) override
     {
         boxes.push_back({Utf8(text) + " / " + Utf8(caption), owner, icon, ui::BusyCursor::IsShown()});
@@ -196,7 +193,7 @@ public:
     std::vector<Box> boxes;
 
 private:
-    ui::MessageBoxService* previous_;
+    service::ScopedReplacement<ui::MessageBoxService> replacement_{*this};
 };
 
 void ResetProgramState()

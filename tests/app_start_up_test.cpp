@@ -10,7 +10,7 @@
 
 #include "app/app_settings.h"
 #include "app/kobanto_app.h"
-#include "platform/shell/shell_recorder.h"
+#include "platform/shell/testing/shell_recorder.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"

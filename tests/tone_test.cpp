@@ -1,24 +1,31 @@
-// Tones: the recorder, and the sine tone over ALSA, which degrades to silence without a device.
+// Tones: reaching the service that is installed, and the sine tone over ALSA, which degrades to silence without a
+// device.
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/tone/alsa_tone.h"
-#include "platform/tone/tone_recorder.h"
+#include "platform/tone/testing/tone_recorder.h"
 
 namespace tone {
 namespace {
 
-TEST(Tone, TheRecorderKeepsTheTonesOfEveryThreadInOrder)
+// The polling thread beeps while the UI thread's test installs and restores replacements.
+TEST(Tone, BeepsFromAnyThreadReachTheInnermostReplacementUntilItsScopeEnds)
 {
-    ToneRecorder recorder;
-    std::thread polling([] {
-        Beep(440, 200);
-        Beep(440, 200);
-    });
+    ToneRecorder outer;
+    {
+        ToneRecorder inner;
+        std::thread polling([] {
+            Beep(440, 200);
+            Beep(440, 200);
+        });
+        polling.join();
+        EXPECT_EQ(inner.Tones(), (std::vector<Tone>{{440, 200}, {440, 200}}));
+    }
+    std::thread polling([] { Beep(880, 2000); });
     polling.join();
-    Beep(880, 2000);
-    EXPECT_EQ(recorder.Tones(), (std::vector<Tone>{{440, 200}, {440, 200}, {880, 2000}}));
+    EXPECT_EQ(outer.Tones(), (std::vector<Tone>{{880, 2000}}));
 }
 
 TEST(Tone, PlaysOnADeviceOrWaitsOutTheDurationInSilence)

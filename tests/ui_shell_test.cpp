@@ -1,7 +1,7 @@
 // Only web addresses reach the shell.
 #include <gtest/gtest.h>
 
-#include "platform/shell/shell_recorder.h"
+#include "platform/shell/testing/shell_recorder.h"
 
 namespace shell {
 namespace {

@@ -17,16 +17,8 @@ public:
 };
 
 DesktopShell desktopShell;
-ShellService* installed = nullptr;
 
 }  // namespace
-
-ShellService* SetShellService(ShellService* service)
-{
-    ShellService* previous = installed;
-    installed = service;
-    return previous;
-}
 
 bool IsWebAddress(const AnsiString& url)
 {
@@ -39,7 +31,7 @@ bool IsWebAddress(const AnsiString& url)
 bool OpenUrl(const AnsiString& url)
 {
     if (!IsWebAddress(url)) return false;
-    (installed ? *installed : desktopShell).Open(url);
+    service::Replaceable<ShellService>::Current(desktopShell).Open(url);
     return true;
 }
 

@@ -4,17 +4,16 @@
 #pragma once
 
 #include "platform/codepage/codepage.h"
+#include "platform/service/replaceable.h"
 
 namespace shell {
 
+// Replaced through service::ScopedReplacement<ShellService>; the standard one is the desktop's browser.
 class ShellService {
 public:
     virtual ~ShellService() = default;
     virtual void Open(const AnsiString& url) = 0;
 };
-
-// Installs a service (nullptr: the desktop's browser) and returns the one installed before.
-ShellService* SetShellService(ShellService* service);
 
 // True for an absolute http or https address with a host.
 bool IsWebAddress(const AnsiString& url);

@@ -2,16 +2,16 @@
 // through a service that tests replace with a recorder.
 #pragma once
 
+#include "platform/service/replaceable.h"
+
 namespace tone {
 
+// Replaced through service::ScopedReplacement<ToneService>; the standard one is the sound device.
 class ToneService {
 public:
     virtual ~ToneService() = default;
     virtual void Beep(int frequencyHz, int durationMs) = 0;
 };
-
-// Installs a service (nullptr: the sound device) and returns the one installed before.
-ToneService* SetToneService(ToneService* service);
 
 // Returns when the tone has ended. Without a sound device it stays silent and still blocks for the
 // duration, as a machine without a speaker would.

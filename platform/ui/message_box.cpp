@@ -35,20 +35,12 @@ public:
 };
 
 RealMessageBox realMessageBox;
-MessageBoxService* installed = nullptr;
 
 }  // namespace
 
-MessageBoxService* SetMessageBoxService(MessageBoxService* service)
-{
-    MessageBoxService* previous = installed;
-    installed = service;
-    return previous;
-}
-
 void ShowMessageBox(Dialog* owner, const AnsiString& text, const AnsiString& caption, MessageIcon icon)
 {
-    (installed ? *installed : realMessageBox).Show(owner, text, caption, icon);
+    service::Replaceable<MessageBoxService>::Current(realMessageBox).Show(owner, text, caption, icon);
 }
 
 }  // namespace ui

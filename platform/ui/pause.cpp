@@ -1,6 +1,5 @@
 #include "platform/ui/pause.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -21,16 +20,12 @@ public:
 };
 
 RealPause realPause;
-std::atomic<PauseService*> installed{nullptr};
 
 }  // namespace
 
-PauseService* SetPauseService(PauseService* service) { return installed.exchange(service); }
-
 void Pause(int milliseconds, const StopSignal& stop)
 {
-    PauseService* service = installed.load();
-    (service ? *service : realPause).Pause(milliseconds, stop);
+    service::Replaceable<PauseService>::Current(realPause).Pause(milliseconds, stop);
 }
 
 }  // namespace ui

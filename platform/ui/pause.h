@@ -2,18 +2,17 @@
 // replace with a test clock.
 #pragma once
 
+#include "platform/service/replaceable.h"
 #include "platform/ui/stop_signal.h"
 
 namespace ui {
 
+// Replaced through service::ScopedReplacement<PauseService>; the standard one waits in real time.
 class PauseService {
 public:
     virtual ~PauseService() = default;
     virtual void Pause(int milliseconds, const StopSignal& stop) = 0;
 };
-
-// Installs a service (nullptr: real time) and returns the one installed before.
-PauseService* SetPauseService(PauseService* service);
 
 // Returns after the time has passed, or as soon as stop is raised.
 void Pause(int milliseconds, const StopSignal& stop);

@@ -30,7 +30,6 @@ public:
 };
 
 RealPopupMenu realPopupMenu;
-PopupMenuService* installed = nullptr;
 
 }  // namespace
 
@@ -40,13 +39,6 @@ ScreenPoint CursorPos()
     return {position.x(), position.y()};
 }
 
-PopupMenuService* SetPopupMenuService(PopupMenuService* service)
-{
-    PopupMenuService* previous = installed;
-    installed = service;
-    return previous;
-}
-
-PopupMenuService& CurrentPopupMenuService() { return installed ? *installed : realPopupMenu; }
+PopupMenuService& CurrentPopupMenuService() { return service::Replaceable<PopupMenuService>::Current(realPopupMenu); }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 // Popup menus shown at a screen position, through a service that tests replace.
 #pragma once
 
+#include "platform/service/replaceable.h"
 #include "platform/ui/menu.h"
 
 namespace ui {
@@ -14,6 +15,7 @@ struct ScreenPoint {
 
 ScreenPoint CursorPos();  // GetCursorPos
 
+// Replaced through service::ScopedReplacement<PopupMenuService>.
 class PopupMenuService {
 public:
     virtual ~PopupMenuService() = default;
@@ -22,8 +24,7 @@ public:
     virtual int Track(const Menu& menu, ScreenPoint at, Dialog& owner) = 0;
 };
 
-// Installs a service (nullptr: the real popup menu) and returns the one installed before.
-PopupMenuService* SetPopupMenuService(PopupMenuService* service);
+// The replacement installed, or else the real popup menu.
 PopupMenuService& CurrentPopupMenuService();
 
 }  // namespace ui

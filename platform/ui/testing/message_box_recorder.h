@@ -16,11 +16,6 @@ struct RecordedMessageBox {
 
 class MessageBoxRecorder : public MessageBoxService {
 public:
-    MessageBoxRecorder() : previous_(SetMessageBoxService(this)) {}
-    ~MessageBoxRecorder() override { SetMessageBoxService(previous_); }
-    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
-    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
-
     void Show(Dialog* owner, const AnsiString& text, const AnsiString& caption, MessageIcon icon) override
     {
         boxes.push_back({owner, text, caption, icon});
@@ -29,7 +24,7 @@ public:
     std::vector<RecordedMessageBox> boxes;
 
 private:
-    MessageBoxService* previous_;
+    service::ScopedReplacement<MessageBoxService> replacement_{*this};
 };
 
 }  // namespace ui::testing

@@ -15,11 +15,6 @@ struct RecordedPopupMenu {
 
 class PopupMenuRecorder : public PopupMenuService {
 public:
-    PopupMenuRecorder() : previous_(SetPopupMenuService(this)) {}
-    ~PopupMenuRecorder() override { SetPopupMenuService(previous_); }
-    PopupMenuRecorder(const PopupMenuRecorder&) = delete;
-    PopupMenuRecorder& operator=(const PopupMenuRecorder&) = delete;
-
     int Track(const Menu& menu, ScreenPoint at, Dialog& owner) override
     {
         shown.push_back({menu, at, &owner});
@@ -30,7 +25,7 @@ public:
     std::vector<RecordedPopupMenu> shown;
 
 private:
-    PopupMenuService* previous_;
+    service::ScopedReplacement<PopupMenuService> replacement_{*this};
 };
 
 }  // namespace ui::testing

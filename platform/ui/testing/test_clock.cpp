@@ -2,10 +2,6 @@
 
 namespace ui::testing {
 
-TestClock::TestClock(Mode mode) : mode_(mode), previous_(SetPauseService(this)) {}
-
-TestClock::~TestClock() { SetPauseService(previous_); }
-
 void TestClock::Pause(int milliseconds, const StopSignal& stop)
 {
     std::unique_lock lock(mutex_);

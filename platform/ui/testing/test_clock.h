@@ -17,10 +17,7 @@ public:
         Manual,     // a pause waits until Advance has moved the clock past its end, or stop is raised
     };
 
-    explicit TestClock(Mode mode = Mode::Immediate);
-    ~TestClock() override;
-    TestClock(const TestClock&) = delete;
-    TestClock& operator=(const TestClock&) = delete;
+    explicit TestClock(Mode mode = Mode::Immediate) : mode_(mode) {}
 
     void Pause(int milliseconds, const StopSignal& stop) override;
 
@@ -33,12 +30,12 @@ public:
 
 private:
     Mode mode_;
-    PauseService* previous_;
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
     long long now_ = 0;
     int paused_ = 0;
     std::vector<int> pauses_;
+    service::ScopedReplacement<PauseService> replacement_{*this};
 };
 
 }  // namespace ui::testing

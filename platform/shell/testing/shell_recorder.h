@@ -9,17 +9,12 @@ namespace shell {
 
 class ShellRecorder : public ShellService {
 public:
-    ShellRecorder() : previous_(SetShellService(this)) {}
-    ~ShellRecorder() override { SetShellService(previous_); }
-    ShellRecorder(const ShellRecorder&) = delete;
-    ShellRecorder& operator=(const ShellRecorder&) = delete;
-
     void Open(const AnsiString& url) override { opened.push_back(url); }
 
     std::vector<AnsiString> opened;
 
 private:
-    ShellService* previous_;
+    service::ScopedReplacement<ShellService> replacement_{*this};
 };
 
 }  // namespace shell

@@ -16,11 +16,6 @@ struct Tone {
 
 class ToneRecorder : public ToneService {
 public:
-    ToneRecorder() : previous_(SetToneService(this)) {}
-    ~ToneRecorder() override { SetToneService(previous_); }
-    ToneRecorder(const ToneRecorder&) = delete;
-    ToneRecorder& operator=(const ToneRecorder&) = delete;
-
     void Beep(int frequencyHz, int durationMs) override
     {
         std::lock_guard lock(mutex_);
@@ -34,9 +29,9 @@ public:
     }
 
 private:
-    ToneService* previous_;
     mutable std::mutex mutex_;  // tones sound on the polling thread
     std::vector<Tone> tones_;
+    service::ScopedReplacement<ToneService> replacement_{*this};
 };
 
 }  // namespace tone
