@@ -1,5 +1,5 @@
 // The loader's search for a bare file name. This program lies beside the built "tagpick.dll"; the
-// tests put copies of a variant without XtrGetXmlData into working directories of their own.
+// tests put copies of a variant without XtrGetXmlData into directories of their own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dynlib/dynlib.h"
+#include "platform/dynlib/testing/library_directory_at.h"
 #include "tests/support/temp_working_dir.h"
 
 namespace {
@@ -15,51 +16,57 @@ namespace fs = std::filesystem;
 
 const fs::path kVariant = fs::path(KOBANTO_TAGPICK_VARIANTS_DIR) / "without_get_xml_data" / "tagpick.dll";
 
+enum class Found { Nothing, TheBuiltLibrary, TheVariant };
+
+// Loads `fileName`, tells which library came, and releases it.
+Found Load(const char* fileName)
+{
+    const dynlib::LibraryHandle library = dynlib::LoadLibrary(fileName);
+    if (!library) return Found::Nothing;
+    EXPECT_NE(dynlib::GetProcAddress(library, "XtrGetXmlItemNum"), nullptr);
+    const bool built = dynlib::GetProcAddress(library, "XtrGetXmlData") != nullptr;
+    EXPECT_TRUE(dynlib::FreeLibrary(library));
+    return built ? Found::TheBuiltLibrary : Found::TheVariant;
+}
+
 struct SearchCase {
     const char* name;
     std::optional<std::string> placedInWorkingDirectory;  // the variant, under this name
     const char* requested;
-    bool loads;
-    bool fromBesideTheProgram;  // the built library, which has XtrGetXmlData
+    Found found;
 };
 
 std::ostream& operator<<(std::ostream& out, const SearchCase& c) { return out << c.name; }
 
 class LibrarySearch : public testing::TestWithParam<SearchCase> {};
 
-TEST_P(LibrarySearch, FindsTheFirstOfTheProgramsDirectoryAndTheWorkingDirectory)
+// A file planted in the directory the program was started in never runs inside it.
+TEST_P(LibrarySearch, LooksInTheProgramsDirectoryAlone)
 {
     const SearchCase& c = GetParam();
     const TempWorkingDir directory;
     if (c.placedInWorkingDirectory) fs::copy_file(kVariant, *c.placedInWorkingDirectory);
 
-    const dynlib::LibraryHandle library = dynlib::LoadLibrary(c.requested);
-
-    ASSERT_EQ(library != nullptr, c.loads);
-    if (!library) return;
-    EXPECT_NE(dynlib::GetProcAddress(library, "XtrGetXmlItemNum"), nullptr);
-    EXPECT_EQ(dynlib::GetProcAddress(library, "XtrGetXmlData") != nullptr, c.fromBesideTheProgram);
-    EXPECT_TRUE(dynlib::FreeLibrary(library));
+    EXPECT_EQ(Load(c.requested), c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dynlib, LibrarySearch,
-                         testing::Values(SearchCase{"ProgramsDirectoryFirst", "tagpick.dll", "tagpick.dll", true, true},
-                                         SearchCase{"WorkingDirectoryNext", "probe.dll", "probe.dll", true, false},
-                                         SearchCase{"Nowhere", std::nullopt, "absent.dll", false, false}),
-                         [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Dynlib, LibrarySearch,
+    testing::Values(SearchCase{"BesideTheProgram", "tagpick.dll", "tagpick.dll", Found::TheBuiltLibrary},
+                    SearchCase{"OnlyInTheWorkingDirectory", "probe.dll", "probe.dll", Found::Nothing},
+                    SearchCase{"Nowhere", std::nullopt, "absent.dll", Found::Nothing}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
-// The working directory is that of the call, even after a library of that name was loaded from another.
-TEST(Dynlib, WorkingDirectoryIsTheOneOfTheCall)
+TEST(Dynlib, ADirectoryPointedAtReplacesTheProgramsOwn)
 {
+    const TempDir directory;
+    fs::copy_file(kVariant, directory.path() / "probe.dll");
     {
-        const TempWorkingDir first;
-        fs::copy_file(kVariant, "probe.dll");
-        const dynlib::LibraryHandle library = dynlib::LoadLibrary("probe.dll");
-        ASSERT_NE(library, nullptr);
-        EXPECT_TRUE(dynlib::FreeLibrary(library));
+        const dynlib::LibraryDirectoryAt pointed(directory.path());
+        EXPECT_EQ(Load("probe.dll"), Found::TheVariant);
+        EXPECT_EQ(Load("tagpick.dll"), Found::Nothing) << "the program's directory is not searched as well";
     }
-    const TempWorkingDir second;
-    EXPECT_EQ(dynlib::LoadLibrary("probe.dll"), nullptr);
+    EXPECT_EQ(Load("tagpick.dll"), Found::TheBuiltLibrary);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The reply readers with the built "tagpick.dll", the replies under data/replies and copies of the
-// library that lack exports. Nothing lies beside this test program: each test works in a directory
-// of its own and puts there the reply file and the library it wants the readers to find.
+// library that lack exports. Each test works in a directory of its own, puts there the reply file
+// and the library it wants the readers to find, and points the loader at it.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dynlib/testing/library_directory_at.h"
 #include "results/reply_reader.h"
 #include "results/result_store.h"
 #include "tests/support/recording_owner.h"
@@ -175,6 +176,7 @@ protected:
     }
 
     TempWorkingDir directory_;
+    dynlib::LibraryDirectoryAt libraryDirectory_{directory_.path()};
     RecordingOwner owner_;
 };
 

@@ -1,14 +1,25 @@
 // LoadLibraryA, GetProcAddress and FreeLibrary over the dynamic linker.
 #pragma once
 
+#include <filesystem>
+
+#include "platform/service/replaceable.h"
+
 namespace dynlib {
 
 using LibraryHandle = void*;
 
-// Loads a library by its bare file name, searched where Windows finds a program's own libraries: the
-// program's directory first, then the working directory; the first that loads wins. The system's
-// library directories hold no program libraries and are not searched, so neither LD_LIBRARY_PATH nor
-// another binary's run path can put a different file in its place. nullptr when none loads.
+// Where the program's own libraries lie. Replaced through service::ScopedReplacement<LibraryDirectory>;
+// the standard one is the directory of the running program.
+class LibraryDirectory {
+public:
+    virtual ~LibraryDirectory() = default;
+    virtual std::filesystem::path Path() = 0;  // empty when unknown
+};
+
+// Loads a library by its bare file name from the program's own directory and nowhere else: a file of
+// that name in the working directory, on LD_LIBRARY_PATH or on another binary's run path would run
+// inside the program. nullptr when it does not load.
 LibraryHandle LoadLibrary(const char* fileName);
 
 // The exported symbol of that name, or nullptr.
