@@ -95,6 +95,32 @@ TEST_F(ReplyFileTest, FileThatCannotBeCreatedEndsNothing)
     EXPECT_EQ(Contents(), "next\r\n");
 }
 
+// A link planted in the file's place, dangling or to a file of the user's: the reply goes nowhere.
+TEST_F(ReplyFileTest, LinkInItsPlaceIsNeverWrittenThrough)
+{
+    const struct Case {
+        const char* name;
+        bool targetExists;
+    } cases[] = {{"dangling", false}, {"to an existing file", true}};
+    for (const Case& c : cases) {
+        const fs::path target = directory_ / "target";
+        fs::remove(target);
+        if (c.targetExists) std::ofstream(target, std::ios::binary) << "the user's";
+        fs::create_symlink(target, kReplyFileName);
+
+        WriteReplyFile("<reply/>\n");
+
+        EXPECT_FALSE(replyFile.IsOpen()) << c.name;
+        EXPECT_EQ(fs::exists(target), c.targetExists) << c.name;
+        if (c.targetExists) {
+            std::ifstream in(target, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's") << c.name;
+        }
+        EXPECT_TRUE(fs::is_symlink(kReplyFileName)) << c.name;
+        fs::remove(kReplyFileName);
+    }
+}
+
 TEST_F(ReplyFileTest, DeleteAfterTheRead)
 {
     WriteReplyFile("x");

@@ -18,7 +18,7 @@ bool StdioFile::Open(const char* name, unsigned flags)
         streamMode = "w";  // on a descriptor: truncates nothing
     }
     if (flags & modeCreate) access |= (flags & modeNoTruncate) ? O_CREAT : O_CREAT | O_TRUNC;
-    const int fd = ::open(name, access | O_CLOEXEC, 0666);
+    const int fd = ::open(name, access | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     stream_ = ::fdopen(fd, streamMode);
     if (stream_ == nullptr) ::close(fd);

@@ -24,7 +24,9 @@ public:
     StdioFile& operator=(const StdioFile&) = delete;
 
     // Opens for reading, writing or both, positioned at the start of the file; false when the file
-    // cannot be opened or created (or this one is open already).
+    // cannot be opened or created (or this one is open already). A symbolic link in the file's place
+    // is refused, never followed: the files lie in the working directory, where anyone may plant one
+    // that points at a file of the user's.
     bool Open(const char* name, unsigned flags);
     bool IsOpen() const { return stream_ != nullptr; }
     // False when the text could not be written in full.
