@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "client/settings.h"
+#include "platform/http/url.h"
 
 namespace {
 
@@ -12,46 +13,18 @@ constexpr std::array<std::string_view, 7> kSortValues = {
     "-bidCount", "%2BbidCount", "-itemPrice", "%2BitemPrice", "-endTime", "%2BendTime", "newArrivals",
 };
 
-void AppendUtf8Unit(AnsiString& out, char16_t unit)
-{
-    const unsigned v = unit;
-    if (v < 0x80) {
-        out += static_cast<char>(v);
-    } else if (v < 0x800) {
-        out += static_cast<char>(0xC0 | (v >> 6));
-        out += static_cast<char>(0x80 | (v & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (v >> 12));
-        out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (v & 0x3F));
-    }
-}
+bool NoByte(unsigned char) { return false; }
 
 }  // namespace
 
 AnsiString AnsiToUtf8(const AnsiString& text)
 {
-    const std::u16string wide = codepage::Cp932ToUtf16(std::string_view(text.c_str()));
-    AnsiString utf8;
-    for (const char16_t unit : wide) {
-        if (unit == 0) break;
-        AppendUtf8Unit(utf8, unit);
-    }
-    return utf8;
+    // Code page 932 decodes into the Basic Multilingual Plane alone, so no surrogate reaches the
+    // UTF-8 encoder: each UTF-16 unit is encoded by itself.
+    return codepage::Utf16ToUtf8(codepage::Cp932ToUtf16(std::string_view(text.c_str())));
 }
 
-AnsiString EncodeKeyword(const AnsiString& keyword)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    AnsiString encoded;
-    for (const char c : AnsiToUtf8(keyword)) {
-        const auto byte = static_cast<unsigned char>(c);
-        encoded += '%';
-        encoded += kHex[byte >> 4];
-        encoded += kHex[byte & 0x0F];
-    }
-    return encoded;
-}
+AnsiString EncodeKeyword(const AnsiString& keyword) { return http::PercentEncode(AnsiToUtf8(keyword), NoByte); }
 
 AnsiString ComposeSearchUrl(const SearchRequest& request)
 {

@@ -22,6 +22,8 @@ bool IsScheme(std::string_view text)
     return true;
 }
 
+bool MayStandRawInRequestTarget(unsigned char byte) { return byte > 0x20 && byte < 0x7F && byte != '#'; }
+
 // An empty port text ("host:") names no port.
 int ParsePort(std::string_view text)
 {
@@ -66,22 +68,24 @@ Target SplitUrl(std::string_view url)
     return target;
 }
 
-std::string EncodeRequestTarget(std::string_view object)
+std::string PercentEncode(std::string_view bytes, bool (*keepRaw)(unsigned char byte))
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string encoded;
-    encoded.reserve(object.size());
-    for (const char c : object) {
+    encoded.reserve(bytes.size());
+    for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || c == '#') {
+        if (keepRaw(byte)) {
+            encoded += c;
+        } else {
             encoded += '%';
             encoded += kHex[byte >> 4];
             encoded += kHex[byte & 0x0F];
-        } else {
-            encoded += c;
         }
     }
     return encoded;
 }
+
+std::string EncodeRequestTarget(std::string_view object) { return PercentEncode(object, MayStandRawInRequestTarget); }
 
 }  // namespace http

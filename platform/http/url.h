@@ -22,6 +22,9 @@ struct Target {
 // item codes) in which a "#" is data, so everything after the host is the object.
 Target SplitUrl(std::string_view url);
 
+// Every byte for which `keepRaw` is false becomes "%XX" (upper-case hexadecimal); the others stay.
+std::string PercentEncode(std::string_view bytes, bool (*keepRaw)(unsigned char byte));
+
 // The object as it goes on the wire: every byte that may not stand raw in a request target
 // (space, "#", control bytes, bytes of 0x80 and above) becomes %XX, so that no text can add a
 // header, split the request or cut it short. Everything else, "%" included, is kept, since the
