@@ -1,0 +1,5 @@
+#include "monitor/item_status.h"
+
+ItemStatusFields ItemStatus;
+AlertFlags AlertState;
+AnsiString watchNickname;

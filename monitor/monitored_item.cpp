@@ -1,0 +1,3 @@
+#include "monitor/monitored_item.h"
+
+MonitoredItemFields MonitoredItem;
