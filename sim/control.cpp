@@ -9,7 +9,8 @@
 namespace sim {
 
 const char kControlHelp[] =
-    "Control interface (GET or POST, parameters in the query or a form body):\n"
+    "Control interface (POST only, parameters in the query or a form body; a request that carries an\n"
+    "Origin or Referer header, as a browser's request from a web page does, is refused):\n"
     "  /control/bid?item=CODE&nickname=NAME&price=YEN   bid as NAME; a bid at or above the buy-it-now\n"
     "                                                   price buys the item and ends the auction\n"
     "  /control/timeleft?item=CODE&seconds=N            the auction ends N seconds from now (0: now)\n"
@@ -20,7 +21,8 @@ const char kControlHelp[] =
     "                                                   site's pages, or both) send their body over MS\n"
     "                                                   milliseconds, answer 500, or break off midway;\n"
     "                                                   count=0 disarms\n"
-    "Answers: 200 done, 400 not understood, 404 unknown item, 409 bid refused.\n";
+    "Answers: 200 done, 400 not understood, 403 from a web page, 404 unknown item, 405 not a POST,\n"
+    "409 bid refused.\n";
 
 namespace {
 

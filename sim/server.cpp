@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kApiPath[] = "/rws/3.0/rest";
 constexpr char kHtmlUtf8[] = "text/html; charset=UTF-8";
+constexpr char kTextUtf8[] = "text/plain; charset=UTF-8";
 
 }  // namespace
 
@@ -61,9 +62,15 @@ void Simulator::Install(httplib::Server& server)
     server.Get("/download",
                [](const httplib::Request&, httplib::Response& res) { res.set_content(DownloadPage(), kHtmlUtf8); });
 
-    const auto control = [this](const httplib::Request& req, httplib::Response& res) { AnswerControl(req, res); };
-    server.Get(R"(/control/(.*))", control);
-    server.Post(R"(/control/(.*))", control);
+    // The control interface is for tests alone: any web page open in a browser on this machine can have
+    // it send a GET (a link, a picture), and a POST from a page carries Origin or Referer.
+    server.Post(R"(/control/(.*))",
+                [this](const httplib::Request& req, httplib::Response& res) { AnswerControl(req, res); });
+    server.Get(R"(/control/(.*))", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 405;
+        res.set_header("Allow", "POST");
+        res.set_content("control requests are POST only\n", kTextUtf8);
+    });
 }
 
 void Simulator::AnswerApi(const httplib::Request& req, httplib::Response& res)
@@ -90,12 +97,17 @@ void Simulator::SendSitePage(httplib::Response& res, const std::string& utf8Html
 
 void Simulator::AnswerControl(const httplib::Request& req, httplib::Response& res)
 {
+    if (req.has_header("Origin") || req.has_header("Referer")) {
+        res.status = 403;
+        res.set_content("control requests from a web page are refused\n", kTextUtf8);
+        return;
+    }
     const bool formBody =
         req.method == "POST" && req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
     const Query query = formBody ? Query::Parse(req.body) : Query::FromTarget(req.target);
     const ControlReply reply = HandleControl(req.matches[1].str(), query, {house_, clock_, mode_, faults_});
     res.status = reply.status;
-    res.set_content(reply.text, "text/plain; charset=UTF-8");
+    res.set_content(reply.text, kTextUtf8);
 }
 
 }  // namespace sim

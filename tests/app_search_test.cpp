@@ -212,9 +212,8 @@ void ResetProgramState()
 // The simulator's control interface; it answers every call it takes with a text.
 void Control(const std::string& action)
 {
-    AnsiString answer;
-    ASSERT_EQ(FetchPage(sim->Base() + "/control/" + action, answer), 0) << action;
-    ASSERT_FALSE(answer.empty()) << action << " was refused";
+    const test::SimProcess::ControlAnswer answer = sim->Control(action);
+    ASSERT_EQ(answer.status, 200) << action << ": " << answer.text;
 }
 
 // As the user types it: Unicode text in the box.

@@ -51,12 +51,13 @@ struct Reply {
     std::string location;
 };
 
-Reply Fetch(int port, const std::string& target, const std::string& method = "GET")
+Reply Fetch(int port, const std::string& target, const std::string& method = "GET",
+            const httplib::Headers& headers = {})
 {
     httplib::Client client("127.0.0.1", port);
     client.set_url_encode(false);
     client.set_read_timeout(20, 0);
-    const httplib::Result result = method == "POST" ? client.Post(target.c_str()) : client.Get(target.c_str());
+    const httplib::Result result = method == "POST" ? client.Post(target, headers) : client.Get(target, headers);
     if (!result) return {};
     return {result->status, result->body, result->get_header_value("Location")};
 }
@@ -652,7 +653,7 @@ TEST(SimItemPageTest, TimeLeftMovesWithTheClockUntilItReadsTheEnd)
         for (const Step& step : steps) {
             char control[128];
             std::snprintf(control, sizeof control, step.control, code);
-            ASSERT_EQ(Fetch(sim.port(), std::string("/control/") + control).status, 200) << control;
+            ASSERT_EQ(sim.Control(control).status, 200) << control;
             EXPECT_EQ(TimeLeft(sim, code, primary), step.timeLeft) << control;
         }
         EXPECT_EQ(Nth(Fetch(sim.port(), ItemCodeTarget(code)).body, "resultFlag"), "1") << "ended: " << code;
@@ -669,8 +670,8 @@ public:
 
     int Bid(const std::string& nickname, int price) const
     {
-        return Fetch(sim_.port(), "/control/bid?item=" + code_ + "&nickname=" + EncodeKeyword(nickname) +
-                                      "&price=" + std::to_string(price))
+        return sim_
+            .Control("bid?item=" + code_ + "&nickname=" + EncodeKeyword(nickname) + "&price=" + std::to_string(price))
             .status;
     }
 
@@ -764,8 +765,40 @@ TEST(SimControlTest, RequestsItDoesNotUnderstandGet400)
         "/control/next?count=-1&kind=error500",
         "/control/next?count=1&kind=error500&target=moon",
     };
-    for (const std::string& target : cases) EXPECT_EQ(Fetch(sim.port(), target).status, 400) << target;
+    for (const std::string& target : cases) EXPECT_EQ(Fetch(sim.port(), target, "POST").status, 400) << target;
     EXPECT_EQ(Fetch(sim.port(), "/control/timeleft?" + item + "&seconds=60", "POST").status, 200);
+}
+
+TEST(SimControlTest, OnlyAPostThatNoWebPageSentSteersTheSimulator)
+{
+    SimProcess sim = StartSim();
+    const std::string target = "/control/status?mode=maintenance";
+    const auto status = [&] { return Status(Fetch(sim.port(), SearchTarget("SEIKO")).body); };
+    struct Case {
+        const char* method;
+        httplib::Headers headers;
+        int status;
+    };
+    const Case refused[] = {
+        {"GET", {}, 405},
+        {"POST", {{"Origin", "http://example.com"}}, 403},
+        {"POST", {{"Origin", "null"}}, 403},
+        {"POST", {{"Referer", "http://127.0.0.1:8000/page.html"}}, 403},
+        {"POST", {{"Origin", "http://127.0.0.1:18080"}, {"Referer", "http://127.0.0.1:18080/credit"}}, 403},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(Fetch(sim.port(), target, c.method, c.headers).status, c.status) << c.method;
+        EXPECT_EQ(status(), "Success") << "nothing switched";
+    }
+
+    EXPECT_EQ(Fetch(sim.port(), target, "POST").status, 200);
+    EXPECT_EQ(status(), "Maintenance");
+    httplib::Client client("127.0.0.1", sim.port());
+    const httplib::Result form =
+        client.Post("/control/status", "mode=servererror", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 200) << "the parameters in a form body";
+    EXPECT_EQ(status(), "ServerError");
 }
 
 TEST(SimControlTest, StatusSwitchesAnswerEveryRequestUntilSwitchedOff)
@@ -774,7 +807,7 @@ TEST(SimControlTest, StatusSwitchesAnswerEveryRequestUntilSwitchedOff)
     const std::pair<const char*, const char*> cases[] = {
         {"maintenance", "Maintenance"}, {"servererror", "ServerError"}, {"off", "Success"}};
     for (const auto& [mode, status] : cases) {
-        ASSERT_EQ(Fetch(sim.port(), std::string("/control/status?mode=") + mode).status, 200);
+        ASSERT_EQ(sim.Control(std::string("status?mode=") + mode).status, 200);
         EXPECT_EQ(Status(Fetch(sim.port(), SearchTarget("SEIKO")).body), status) << mode;
         EXPECT_EQ(Status(Fetch(sim.port(), ItemCodeTarget(kSeiko5)).body), status) << mode;
         EXPECT_EQ(Fetch(sim.port(), "/item/10000000001/").status, 200) << "the site stays up";
@@ -784,21 +817,21 @@ TEST(SimControlTest, StatusSwitchesAnswerEveryRequestUntilSwitchedOff)
 TEST(SimControlTest, TheNextRepliesFailAsArmedThenServeAgain)
 {
     SimProcess sim = StartSim();
-    ASSERT_EQ(Fetch(sim.port(), "/control/next?count=2&kind=error500&target=api").status, 200);
+    ASSERT_EQ(sim.Control("next?count=2&kind=error500&target=api").status, 200);
     EXPECT_EQ(Fetch(sim.port(), "/item/10000000001/").status, 200) << "only the web service's replies";
     EXPECT_EQ(Fetch(sim.port(), SearchTarget("SEIKO")).status, 500);
     EXPECT_EQ(Fetch(sim.port(), SearchTarget("SEIKO")).status, 500);
     EXPECT_EQ(Fetch(sim.port(), SearchTarget("SEIKO")).status, 200);
 
     const std::string page = ItemPage(sim, kSeiko5);
-    ASSERT_EQ(Fetch(sim.port(), "/control/next?count=1&kind=cut&target=site").status, 200);
+    ASSERT_EQ(sim.Control("next?count=1&kind=cut&target=site").status, 200);
     const std::string raw = FetchRaw(sim.port(), "/item/10000000001/");
     const std::string body = raw.substr(raw.find("\r\n\r\n") + 4);
     EXPECT_NE(raw.find("Content-Length: " + std::to_string(page.size())), std::string::npos);
     EXPECT_EQ(body, page.substr(0, page.size() / 2)) << "the body breaks off halfway";
     EXPECT_EQ(ItemPage(sim, kSeiko5), page);
 
-    ASSERT_EQ(Fetch(sim.port(), "/control/next?count=1&kind=slow&ms=300").status, 200);
+    ASSERT_EQ(sim.Control("next?count=1&kind=slow&ms=300").status, 200);
     const auto started = std::chrono::steady_clock::now();
     const Reply slow = Fetch(sim.port(), SearchTarget("SEIKO"));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
@@ -839,10 +872,10 @@ TEST(SimBiddersTest, AuctionsMoveOnTheSameWayForTheSameSeed)
         // In two steps, looked at between them, for one of the twins: the outcome must not depend on
         // how the clock moved.
         if (markets.size() == 1) {
-            Fetch(sim.port(), "/control/advance?seconds=3600");
+            ASSERT_EQ(sim.Control("advance?seconds=3600").status, 200);
             WholeMarket(sim);
         }
-        Fetch(sim.port(), markets.size() == 1 ? "/control/advance?seconds=82800" : "/control/advance?seconds=86400");
+        ASSERT_EQ(sim.Control(markets.size() == 1 ? "advance?seconds=82800" : "advance?seconds=86400").status, 200);
         markets.push_back(WholeMarket(sim));
         EXPECT_GT(TotalBids(markets.back()), TotalBids(before) + 50) << "bids come in";
         EXPECT_GT(Count(markets.back(), "<resultFlag>1<"), Count(before, "<resultFlag>1<")) << "auctions end";
@@ -899,7 +932,7 @@ TEST(SimReplyReaderTest, ASearchReplyFillsTheStoreAndEachStatusGivesItsCode)
     for (const auto& [target, code] : statuses) EXPECT_EQ(read(target, ReadSearchReply), code) << target;
     for (const auto& [mode, code] :
          {std::pair{"maintenance", kReplyMaintenance}, std::pair{"servererror", kReplyServerError}}) {
-        Fetch(sim.port(), std::string("/control/status?mode=") + mode);
+        ASSERT_EQ(sim.Control(std::string("status?mode=") + mode).status, 200);
         EXPECT_EQ(read(SearchTarget("SEIKO"), ReadSearchReply), code) << mode;
     }
     EXPECT_EQ(replyStatus, "OFF");

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <httplib.h>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -64,6 +66,15 @@ int SimProcess::Stop(int signal)
     int status = 0;
     waitpid(pid_, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+SimProcess::ControlAnswer SimProcess::Control(const std::string& action) const
+{
+    httplib::Client client("127.0.0.1", port_);
+    client.set_url_encode(false);
+    const httplib::Result result = client.Post(("/control/" + action).c_str());
+    if (!result) return {};
+    return {result->status, result->body};
 }
 
 }  // namespace test

@@ -1,6 +1,7 @@
 // auction-sim as a child process, for the tests and benchmarks that meet it over HTTP: started from
 // beside the running program with the given options, its first line (the address it listens on)
-// read, stopped with a signal. It also ends when the process that started it ends, however it ends.
+// read, steered through its control interface, stopped with a signal. It also ends when the process
+// that started it ends, however it ends.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +14,11 @@ namespace test {
 
 class SimProcess {
 public:
+    struct ControlAnswer {
+        int status = 0;  // 0: no answer came
+        std::string text;
+    };
+
     explicit SimProcess(std::vector<std::string> args);
     ~SimProcess();
     SimProcess(const SimProcess&) = delete;
@@ -24,6 +30,8 @@ public:
     int port() const { return port_; }  // 0 when it printed no address
     const std::string& firstLine() const { return firstLine_; }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // `action` as "bid?item=CODE&nickname=NAME&price=YEN": a POST with the parameters in the query.
+    ControlAnswer Control(const std::string& action) const;
 
 private:
     pid_t pid_ = -1;
