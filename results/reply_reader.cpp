@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/dynlib/dynlib.h"
+#include "results/character_references.h"
 #include "results/result_store.h"
 #include "tagpick/tagpick.h"
 
@@ -25,7 +26,8 @@ enum class Reply { kSearch, kItemCode };
 
 using GetXmlData = decltype(XtrGetXmlData);
 
-// The text of one element of the reply in replyFileText, converted to code page 932.
+// The text of one element of the reply in replyFileText, converted to code page 932, with its
+// character references decoded.
 class ElementReader {
 public:
     explicit ElementReader(GetXmlData* getXmlData) : getXmlData_(getXmlData) {}
@@ -36,7 +38,7 @@ public:
     {
         elementText[0] = '\0';
         getXmlData_(elementText, startTag, occurrence, replyFileText);
-        return elementText;
+        return DecodeCharacterReferences(elementText);
     }
 
 private:

@@ -386,7 +386,7 @@ TEST_F(ReaderTest, SearchReplyFillsTheCountersAndItsSlots)
         {&SearchResultTables::creditCardFlag, "1"},
         {&SearchResultTables::startTime, "2010-10-01 10:00:00"},
         {&SearchResultTables::endTime, "2010-10-08 22:00:00"},
-        {&SearchResultTables::shopName, Ansi("文具&amp;画材 さくら")},
+        {&SearchResultTables::shopName, Ansi("文具&画材 さくら")},  // the reply escapes the "&"
         {&SearchResultTables::itemCode, "a10001"},
     };
     for (const auto& [table, value] : firstItem) EXPECT_EQ((SearchResults.*table)[0], value);
