@@ -49,6 +49,9 @@ ListWidget::ListWidget(int id, Notify notify, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // As a list view's: Tab and Shift+Tab go on to the next and previous tab stop, the arrow keys
+    // move the selection.
+    setTabKeyNavigation(false);
     setSortingEnabled(false);
     setWordWrap(false);
     setShowGrid(false);
