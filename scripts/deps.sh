@@ -8,6 +8,7 @@ KOBANTO_BUILD_PACKAGES=(
   libcurl4-openssl-dev libasound2-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
+  dpkg-dev
 )
 KOBANTO_RUN_PACKAGES=(xvfb xauth)
 KOBANTO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

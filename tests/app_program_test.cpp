@@ -1,31 +1,19 @@
 // The program kobanto as a user starts it: its help, and its picture mode.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/support/command.h"
+
 namespace {
 
-struct Finished {
-    int status;
-    std::string output;
-};
+using test::Finished;
 
 Finished RunProgram(const std::string& arguments)
 {
-    const std::string command = std::string(KOBANTO_BIN_DIR) + "/kobanto " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, {}};
-    std::string output;
-    std::array<char, 512> buffer;
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return test::RunCommand(std::string(KOBANTO_BIN_DIR) + "/kobanto " + arguments);
 }
 
 TEST(Program, HelpListsEveryOption)

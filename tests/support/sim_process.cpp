@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -24,9 +25,11 @@ std::string SimExecutable()
 
 }  // namespace
 
-SimProcess::SimProcess(std::vector<std::string> args)
+SimProcess::SimProcess(std::vector<std::string> args) : SimProcess(SimExecutable(), std::move(args)) {}
+
+SimProcess::SimProcess(std::string executable, std::vector<std::string> args)
 {
-    args.insert(args.begin(), SimExecutable());
+    args.insert(args.begin(), std::move(executable));
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

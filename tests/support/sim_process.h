@@ -20,6 +20,8 @@ public:
     };
 
     explicit SimProcess(std::vector<std::string> args);
+    // The given executable instead of the one beside the running program.
+    SimProcess(std::string executable, std::vector<std::string> args);
     ~SimProcess();
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
