@@ -15,6 +15,10 @@ constexpr std::array<std::string_view, 7> kSortValues = {
 
 bool NoByte(unsigned char) { return false; }
 
+// A typed value as one query parameter's value: "&", "=", "#" and the like cannot add parameters
+// or end the query.
+AnsiString QueryValue(const AnsiString& typed) { return http::PercentEncode(typed, http::IsUnreserved); }
+
 }  // namespace
 
 AnsiString AnsiToUtf8(const AnsiString& text)
@@ -39,8 +43,8 @@ AnsiString ComposeSearchUrl(const SearchRequest& request)
         url += kSortValues[request.sortCode - 1];
     }
     if (request.page) url += "&page=" + std::to_string(*request.page);
-    if (!request.minItemPrice.empty()) url += "&minItemPrice=" + request.minItemPrice;
-    if (!request.maxItemPrice.empty()) url += "&maxItemPrice=" + request.maxItemPrice;
+    if (!request.minItemPrice.empty()) url += "&minItemPrice=" + QueryValue(request.minItemPrice);
+    if (!request.maxItemPrice.empty()) url += "&maxItemPrice=" + QueryValue(request.maxItemPrice);
     if (request.y1startFlag) url += "&y1startFlag=1";
     if (request.blowFlag) url += "&blowFlag=1";
     if (request.anonymityFlag) url += "&anonymityFlag=1";
@@ -53,5 +57,5 @@ AnsiString ComposeItemCodeUrl(const AnsiString& itemCode)
 {
     const ClientSettings& settings = clientSettings();
     return "http://" + settings.apiHost + "/rws/3.0/rest?&operation=AuctionItemCodeSearch&version=2010-09-15" +
-           "&developerId=" + settings.developerId + "&itemCode=" + itemCode;
+           "&developerId=" + settings.developerId + "&itemCode=" + QueryValue(itemCode);
 }

@@ -26,7 +26,8 @@ struct SearchRequest {
     bool closedFlag = false;
 };
 
+// The typed values (prices, item code) go in untrimmed, every byte but letters, digits and "-._~" as
+// "%XX", so that none can add a parameter.
 AnsiString ComposeSearchUrl(const SearchRequest& request);
 
-// The item code goes in exactly as typed: not encoded, not trimmed.
 AnsiString ComposeItemCodeUrl(const AnsiString& itemCode);

@@ -820,7 +820,7 @@ const TypedCase kTypedCases[] = {
     {"PriceWithoutCodePage932Form",
      kBook,
      "100\U0001F600",
-     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100??"),
+     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100%3F%3F"),
      {kClientError}},
     {"ControlCharacterInThePrice",
      kBook,
@@ -833,11 +833,11 @@ const TypedCase kTypedCases[] = {
      SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=1" + std::string(9999, '0')),
      {kOtherStatus}},
     {"HashInThePrice", kBook, "100#", SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100%23"), {kClientError}},
-    {"PriceCarryingAParameter",
+    {"PriceCannotAddAParameter",
      kBook,
-     "100&closedFlag=1",
-     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100&closedFlag=1"),
-     {}},
+     "1&page=3",
+     SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=1%26page%3D3"),
+     {kClientError}},
 };
 
 class TypedTest : public SearchCommandTest, public ::testing::WithParamInterface<TypedCase> {};

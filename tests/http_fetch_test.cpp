@@ -378,7 +378,7 @@ TEST_F(FetchTest, TypedItemCodeReachesTheServerEncoded)
     ASSERT_EQ(FetchApiReply(url, owner_, text, Options()), 0);
     const std::string head = server.Requests().at(0);
     const std::string requestLine = head.substr(0, head.find("\r\n"));
-    EXPECT_TRUE(requestLine.ends_with("&itemCode=ab%20c%0D%0AX-Injected:%201%20%8E%9E HTTP/1.1")) << requestLine;
+    EXPECT_TRUE(requestLine.ends_with("&itemCode=ab%20c%0D%0AX-Injected%3A%201%20%8E%9E HTTP/1.1")) << requestLine;
     EXPECT_EQ(head.find("\nX-Injected"), std::string::npos) << head;
 }
 

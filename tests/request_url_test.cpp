@@ -93,13 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                         }),
                    "%61%62%63&sort=-bidCount&page=12&minItemPrice=1000&maxItemPrice=2000"},
         SearchCase{"PageWithoutSort", With(Search(0), [](auto& r) { r.page = 1; }), "%61%62%63&page=1"},
-        SearchCase{"PricesAsTyped",
+        SearchCase{"PricesEncodedAsValues",
                    With(Search(4),
                         [](auto& r) {
                             r.minItemPrice = "100abc";
-                            r.maxItemPrice = " 5 0";
+                            r.maxItemPrice = "1&page=3";
                         }),
-                   "%61%62%63&sort=%2BitemPrice&minItemPrice=100abc&maxItemPrice= 5 0"},
+                   "%61%62%63&sort=%2BitemPrice&minItemPrice=100abc&maxItemPrice=1%26page%3D3"},
         SearchCase{"MaximumPriceAlone", With(Search(4), [](auto& r) { r.maxItemPrice = "900"; }),
                    "%61%62%63&sort=%2BitemPrice&maxItemPrice=900"},
         SearchCase{"AllFiltersInOrder",
@@ -114,18 +114,41 @@ INSTANTIATE_TEST_SUITE_P(
                    "%61%62%63&sort=%2BitemPrice&blowFlag=1&closedFlag=1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ComposeItemCodeUrlTest, CarriesTheCodeAsTypedAndNothingElse)
+// A typed price or item code is one parameter's value, whatever it holds.
+TEST(TypedValueTest, GoesInPercentEncodedExceptLettersDigitsAndUnreservedMarks)
 {
+    const struct Case {
+        AnsiString typed;
+        const char* sent;
+    } cases[] = {
+        {"1000", "1000"},
+        {"20000yen", "20000yen"},
+        {"abc-1.2_3~", "abc-1.2_3~"},
+        {"1&page=3", "1%26page%3D3"},
+        {"1+2%3#4?5", "1%2B2%253%234%3F5"},
+        {" a b\t", "%20a%20b%09"},
+        {Ansi("時計\r\nX: 1"), "%8E%9E%8Cv%0D%0AX%3A%201"},  // bytes, not characters: 0x76 is "v"
+    };
     const ClientSettings& s = clientSettings();
-    const AnsiString prefix =
+    const AnsiString itemCodePrefix =
         "http://" + s.apiHost +
         "/rws/3.0/rest?&operation=AuctionItemCodeSearch&version=2010-09-15&developerId=" + s.developerId + "&itemCode=";
-    for (const AnsiString& code : {AnsiString("abc-123456789"), AnsiString(" a b "), Ansi("時計\r\nX: 1")}) {
-        const AnsiString url = ComposeItemCodeUrl(code);
-        EXPECT_EQ(url, prefix + code);
-        EXPECT_EQ(url.find("affiliateId="), AnsiString::npos);
-        EXPECT_EQ(url.find("hits="), AnsiString::npos);
+    for (const Case& c : cases) {
+        EXPECT_EQ(ComposeItemCodeUrl(c.typed), itemCodePrefix + c.sent) << c.typed;
+        SearchRequest request = Search(0);
+        request.minItemPrice = request.maxItemPrice = c.typed;
+        EXPECT_EQ(ComposeSearchUrl(request),
+                  SearchPrefix() + "%61%62%63&minItemPrice=" + c.sent + "&maxItemPrice=" + c.sent)
+            << c.typed;
     }
+}
+
+TEST(ComposeItemCodeUrlTest, CarriesTheCodeAndNothingElse)
+{
+    const AnsiString url = ComposeItemCodeUrl("abc-123456789");
+    EXPECT_TRUE(url.ends_with("&itemCode=abc-123456789")) << url;
+    EXPECT_EQ(url.find("affiliateId="), AnsiString::npos);
+    EXPECT_EQ(url.find("hits="), AnsiString::npos);
 }
 
 // argv as the program receives it, from literals.

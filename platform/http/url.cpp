@@ -68,6 +68,12 @@ Target SplitUrl(std::string_view url)
     return target;
 }
 
+bool IsUnreserved(unsigned char byte)
+{
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+           byte == '-' || byte == '.' || byte == '_' || byte == '~';
+}
+
 std::string PercentEncode(std::string_view bytes, bool (*keepRaw)(unsigned char byte))
 {
     static constexpr char kHex[] = "0123456789ABCDEF";

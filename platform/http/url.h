@@ -25,6 +25,9 @@ Target SplitUrl(std::string_view url);
 // Every byte for which `keepRaw` is false becomes "%XX" (upper-case hexadecimal); the others stay.
 std::string PercentEncode(std::string_view bytes, bool (*keepRaw)(unsigned char byte));
 
+// Letters, digits and "-._~": the bytes that stand for themselves in any part of a URL.
+bool IsUnreserved(unsigned char byte);
+
 // The object as it goes on the wire: every byte that may not stand raw in a request target
 // (space, "#", control bytes, bytes of 0x80 and above) becomes %XX, so that no text can add a
 // header, split the request or cut it short. Everything else, "%" included, is kept, since the
