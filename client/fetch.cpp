@@ -5,8 +5,6 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/http/http_client.h"
-
 AnsiString replyText;
 
 namespace {
@@ -21,15 +19,16 @@ constexpr std::size_t kLineReadLimit = 5000;  // characters per read, the termin
 // One buffer serves every read of a call, all zero before each read.
 class BodyReader {
 public:
-    // Appends the body line by line; timedOut is asked after every read.
+    // Appends the body line by line; timedOut is asked after every read, and interrupt ends a read
+    // in progress.
     template <typename TimedOut>
-    void Read(http::Request& request, AnsiString& out, TimedOut timedOut)
+    void Read(http::Request& request, AnsiString& out, const std::stop_token& interrupt, TimedOut timedOut)
     {
         for (;;) {
             // A read writes its characters and a NUL and nothing else, so zeroing those bytes
             // leaves the whole buffer zero.
             std::fill_n(buffer_.begin(), written_, '\0');
-            const std::size_t count = request.ReadLine(buffer_.data(), kLineReadLimit);
+            const std::size_t count = request.ReadLine(buffer_.data(), kLineReadLimit, interrupt);
             written_ = count + 1;
             out.append(buffer_.data(), count);
             if (timedOut() || count == 0) return;
@@ -60,7 +59,7 @@ AttemptEnd RunAttempt(http::Session& session, const http::Target& target, BodyRe
 
     const auto mark = std::make_shared<TimeoutMark>();
     StartReceiveWatchdog(mark, options.receiveDeadline, options.pause);
-    reader.Read(request, out, [&] { return mark->IsSet(); });
+    reader.Read(request, out, mark->Interruption(), [&] { return mark->IsSet(); });
     // A mark set as the last read found the end of the body still counts.
     return mark->End() ? AttemptEnd::timedOut : AttemptEnd::complete;
 }
@@ -69,7 +68,7 @@ AttemptEnd RunAttempt(http::Session& session, const http::Target& target, BodyRe
 
 int FetchApiReply(const AnsiString& url, ui::OwnerWindow& owner, AnsiString& out, const FetchOptions& options)
 {
-    http::Session session(kSessionAgent);
+    http::Session session(kSessionAgent, {.limits = options.limits, .maxBodyBytes = kMaxReplyBodyBytes, .stop = {}});
     const http::Target target = http::SplitUrl(url);
     out.clear();
     BodyReader reader;
@@ -88,16 +87,17 @@ int FetchApiReply(const AnsiString& url, ui::OwnerWindow& owner, AnsiString& out
     }
 }
 
-int FetchPage(const AnsiString& url, AnsiString& out, std::stop_token stop)
+int FetchPage(const AnsiString& url, AnsiString& out, std::stop_token stop, const http::Limits& limits)
 {
-    http::Session session(kSessionAgent, {.stop = std::move(stop)});
-    const http::Target target = http::SplitUrl(url);
+    http::Session session(kSessionAgent, {.limits = limits, .stop = std::move(stop)});
+    // The fragment names a place in the page for the browser; it is not the server's.
+    const http::Target target = http::SplitUrl(std::string_view(url).substr(0, url.find('#')));
     out.clear();
     try {
         http::Connection connection(session, target);
         http::Request request(connection, target.object);
         SendWithHeaderBlock(request);
-        if (request.StatusCode() == kSuccessStatus) BodyReader().Read(request, out, [] { return false; });
+        if (request.StatusCode() == kSuccessStatus) BodyReader().Read(request, out, {}, [] { return false; });
         return 0;
     } catch (const http::InternetError&) {
         return -1;

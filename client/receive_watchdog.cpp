@@ -11,7 +11,7 @@
 void TimeoutMark::Set()
 {
     State expected = State::reading;
-    state_.compare_exchange_strong(expected, State::timedOut);
+    if (state_.compare_exchange_strong(expected, State::timedOut)) interrupt_.request_stop();
 }
 
 void ReceiveWatchdog(std::shared_ptr<TimeoutMark> mark, std::chrono::milliseconds deadline, const Pause& pause,

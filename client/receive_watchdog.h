@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 inline constexpr std::chrono::milliseconds kReceiveDeadline{5000};
 
@@ -16,8 +17,10 @@ inline constexpr std::chrono::milliseconds kReceiveDeadline{5000};
 // a later fetch, changes nothing.
 class TimeoutMark {
 public:
-    // The watchdog: marks the attempt timed out if it is still reading.
+    // The watchdog: marks the attempt timed out if it is still reading, and interrupts its read.
     void Set();
+    // Requested once the mark is set: ends the attempt's read in progress.
+    std::stop_token Interruption() const { return interrupt_.get_token(); }
     // The read loop, after every read.
     bool IsSet() const { return state_.load() == State::timedOut; }
     // The attempt leaves its read loop; true when it had timed out by then.
@@ -27,6 +30,7 @@ public:
 private:
     enum class State { reading, timedOut, ended };
     std::atomic<State> state_{State::reading};
+    std::stop_source interrupt_;
 };
 
 // How the watchdog waits out the deadline; empty: the real clock.

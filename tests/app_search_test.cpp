@@ -234,7 +234,7 @@ protected:
         Control("next?count=0&kind=cut");
         proxy->Clear();
         dlg.Create();
-        dlg.SetFetchOptions({kReceiveDeadline, WaitFor(deadline)});
+        dlg.SetFetchOptions({kReceiveDeadline, WaitFor(deadline), {}});
     }
     void TearDown() override
     {
@@ -670,15 +670,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutcomeTest, ::testing::ValuesIn(kOutcomeCases),
 TEST_F(SearchCommandTest, FiveSlowRepliesShowTheFetchMessageOnceThenTheOutcomeOfThePartialReply)
 {
     Type(kKeyword, kWatch);
-    // The body comes in ten pieces 300 ms apart; every deadline passes at once, so each attempt
-    // ends with the first line of the first piece.
+    // The body comes in ten pieces 300 ms apart; every deadline passes at once and ends the read
+    // under way, so each attempt ends with what had come by then: at most the first piece.
     Control("next?count=5&kind=slow&ms=3000&target=api");
     deadline->Pass();
 
     Click(kSearch);
 
     EXPECT_EQ(Targets(), std::vector<std::string>(5, SearchTarget(kWatchEncoded, kLowPrice)));
-    EXPECT_EQ(replyText, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    EXPECT_TRUE(std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n").starts_with(replyText)) << replyText;
     EXPECT_THAT(boxes.Messages(), ElementsAre(kNoReception, kOtherStatus));
     ExpectBoxesOwnedByTheWindow();
     EXPECT_THAT(ListNames(), IsEmpty());

@@ -4,9 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -150,7 +152,7 @@ TEST(ReadLineTest, StalledTransferEndsAtTheLowSpeedLimit)
         e.WaitForClientClose(30s);
     });
     http::SessionOptions options;
-    options.lowSpeedTime = 1s;
+    options.limits.lowSpeedTime = 1s;
     EXPECT_THROW(ReadAllLines(server.Url("/"), 5000, options), http::InternetError);
 }
 
@@ -261,9 +263,9 @@ class FetchTest : public ::testing::Test {
 protected:
     ~FetchTest() override { gate_->FireAll(); }
 
-    FetchOptions Options() { return {kReceiveDeadline, gate_->AsPause(gate_)}; }
+    FetchOptions Options() { return {kReceiveDeadline, gate_->AsPause(gate_), {}}; }
     // No pause: the watchdogs wait on the real clock, for the given deadline only.
-    static FetchOptions RealClock(std::chrono::milliseconds deadline) { return {deadline, {}}; }
+    static FetchOptions RealClock(std::chrono::milliseconds deadline) { return {deadline, {}, {}}; }
 
     std::shared_ptr<WatchdogGate> gate_ = std::make_shared<WatchdogGate>();
     RecordingOwner owner_;
@@ -311,6 +313,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "ab\ncd"},
         ReplyCase{"BreakMidBodyKeepsLinesRead", ResponseHead(200, 1000) + "line1\nline2\n", -1, "line1\nline2\n"},
         ReplyCase{"StopsMidLine", ResponseHead(200, 1000) + "line1\nli", -1, "line1\nli"},
+        // An interim response is passed over: the final one gives the status and the body.
+        ReplyCase{"ContinueThenOk", "HTTP/1.1 100 Continue\r\n\r\n" + Response(200, "body\n"), 0, "body\n"},
+        ReplyCase{"EarlyHintsThenNotFound",
+                  "HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n" + Response(404, "gone\n"), 0, ""},
+        ReplyCase{"InterimOnly", "HTTP/1.1 100 Continue\r\n\r\n", -1, ""},
         ReplyCase{"Garbage", "\x01\x02 garbage\r\n\r\n<html>", -1, ""},
         ReplyCase{"NoStatusLine", "Content-Length: 2\r\n\r\nhi", -1, ""}, ReplyCase{"NothingAtAll", "", -1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -382,14 +389,19 @@ TEST_F(FetchTest, TypedItemCodeReachesTheServerEncoded)
     EXPECT_EQ(head.find("\nX-Injected"), std::string::npos) << head;
 }
 
-// A "#" is data of the composed URL, never a fragment that would cut the request short.
-TEST_F(FetchTest, HashGoesOutEncoded)
+// A page address is asked for as a browser would, without its fragment; in a composed API
+// request a "#" is typed data and goes out encoded, never cutting the request short.
+TEST_F(FetchTest, PageLeavesItsFragmentOutWhileTheApiRequestEncodesTheHash)
 {
     TestHttpServer server([](Exchange& e) { e.Send(Response(200, "bids")); });
     AnsiString text;
     ASSERT_EQ(FetchPage(server.Url("/item/123/bid#bidlist"), text), 0);
     EXPECT_EQ(text, "bids");
-    EXPECT_TRUE(server.Requests().at(0).starts_with("GET /item/123/bid%23bidlist HTTP/1.1\r\n"));
+    ASSERT_EQ(FetchApiReply(server.Url("/rws?&minItemPrice=100#&maxItemPrice=2"), owner_, text, Options()), 0);
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_TRUE(server.Requests()[0].starts_with("GET /item/123/bid HTTP/1.1\r\n")) << server.Requests()[0];
+    EXPECT_TRUE(server.Requests()[1].starts_with("GET /rws?&minItemPrice=100%23&maxItemPrice=2 HTTP/1.1\r\n"))
+        << server.Requests()[1];
 }
 
 TEST_F(FetchTest, EndlessHeadersFail)
@@ -547,7 +559,7 @@ TEST_F(FetchTest, WatchdogStillWaitingDoesNotHoldUpTheNextFetch)
                 e.Send(Response(200, "retried\n"));
             }
         });
-        const FetchOptions paused{24h, gate->AsPause(gate)};
+        const FetchOptions paused{24h, gate->AsPause(gate), {}};
         AnsiString first, second;
         ASSERT_EQ(FetchApiReply(server.Url("/rws"), owner_, first, firstPauses ? paused : RealClock(1h)), 0);
         gate->WaitStarted(firstPauses ? 1 : 0);
@@ -614,6 +626,190 @@ TEST(TimeoutMarkTest, WatchdogChangesNothingOnceItsAttemptHasEnded)
     ReceiveWatchdog(inTime, 0ms, {});
     EXPECT_TRUE(inTime->IsSet());
     EXPECT_TRUE(inTime->End());
+}
+
+// ---- every wait ends ----
+
+// The layer's limits, short enough for a test.
+http::Limits ShortLimits()
+{
+    http::Limits limits;
+    limits.connect = 300ms;
+    limits.headers = 300ms;
+    limits.transfer = 600ms;
+    return limits;
+}
+
+// What a stalling server gets to see: whether the client gave up before the server's own patience
+// (far beyond the limits under test) ran out.
+constexpr auto kServerPatience = 5s;
+
+// Sends piece every few milliseconds until the client closes; then true. After kServerPatience the
+// server gives in and ends the reply with tail; then false.
+bool Trickle(Exchange& e, std::string_view piece, std::string_view tail)
+{
+    const auto until = std::chrono::steady_clock::now() + kServerPatience;
+    while (std::chrono::steady_clock::now() < until) {
+        if (!e.Send(piece) || e.WaitForClientClose(20ms)) return true;
+    }
+    e.Send(tail);
+    return false;
+}
+
+// The outcomes of Trickle, gathered from the server's thread.
+class GiveUps {
+public:
+    void Add(bool clientGaveUp)
+    {
+        std::lock_guard lock(mutex_);
+        ++outcomes_;
+        gaveUp_ += clientGaveUp;
+        changed_.notify_all();
+    }
+    // How many of the first `outcomes` exchanges the client gave up, once the server has seen them end.
+    int Of(int outcomes)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, kServerPatience + 5s, [&] { return outcomes_ >= outcomes; });
+        return gaveUp_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int outcomes_ = 0;
+    int gaveUp_ = 0;
+};
+
+struct StallCase {
+    const char* name;
+    std::function<bool(Exchange&)> script;  // true when the client gave up first
+};
+
+void PrintTo(const StallCase& c, std::ostream* out) { *out << c.name; }
+
+class StallTest : public FetchTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(StallTest, BothFetchesGiveUpWithinTheLayersLimits)
+{
+    GiveUps giveUps;
+    TestHttpServer server([&](Exchange& e) { giveUps.Add(GetParam().script(e)); });
+    FetchOptions options = Options();
+    options.limits = ShortLimits();
+    AnsiString text;
+    EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, options), -1);
+    EXPECT_EQ(FetchPage(server.Url("/page"), text, {}, ShortLimits()), -1);
+    EXPECT_EQ(giveUps.Of(2), 2);
+    EXPECT_EQ(server.Requests().size(), 2u) << "a failure is not retried";
+    EXPECT_TRUE(owner_.messages.empty());
+}
+
+const std::string kLateReply = Response(200, "late\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, StallTest,
+    ::testing::Values(StallCase{"Silence", [](Exchange& e) { return Trickle(e, "", kLateReply); }},
+                      StallCase{"StatusLineByteByByte", [](Exchange& e) { return Trickle(e, "H", "\r\n\r\n"); }},
+                      StallCase{"HeadersLineByLine",
+                                [](Exchange& e) {
+                                    e.Send("HTTP/1.1 200 OK\r\n");
+                                    return Trickle(e, "X-Slow: 1\r\n", "Content-Length: 0\r\n\r\n");
+                                }},
+                      StallCase{"InterimRepliesWithoutEnd",
+                                [](Exchange& e) { return Trickle(e, "HTTP/1.1 100 Continue\r\n\r\n", kLateReply); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A listening socket whose backlog is full: a connection to it is never accepted, nor refused.
+class FullBacklog {
+public:
+    FullBacklog()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 0) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::system_error(errno, std::generic_category(), "listen");
+        }
+        port_ = ntohs(address.sin_port);
+        // With a backlog of 0 the queue holds one connection: this one, which nobody accepts.
+        if (connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            throw std::system_error(errno, std::generic_category(), "connect");
+        }
+    }
+    ~FullBacklog()
+    {
+        close(filler_);
+        close(listener_);
+    }
+    FullBacklog(const FullBacklog&) = delete;
+    FullBacklog& operator=(const FullBacklog&) = delete;
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/rws"; }
+
+private:
+    int listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port_ = 0;
+};
+
+TEST_F(FetchTest, ConnectionNeverAcceptedEndsAtTheConnectLimit)
+{
+    const FullBacklog backlog;
+    FetchOptions options = Options();
+    options.limits = ShortLimits();
+    options.limits.transfer = 1h;  // the connect limit alone
+    http::Limits pageLimits = options.limits;
+    const auto started = std::chrono::steady_clock::now();
+    AnsiString text;
+    EXPECT_EQ(FetchApiReply(backlog.Url(), owner_, text, options), -1);
+    EXPECT_EQ(FetchPage(backlog.Url(), text, {}, pageLimits), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kServerPatience) << "far past the connect limit";
+    EXPECT_TRUE(owner_.messages.empty());
+}
+
+// The deadline ends the read that waits for the rest of a line, and the attempt counts as timed
+// out with what it had: a body trickled too slowly for any speed rule never holds an attempt.
+TEST_F(FetchTest, DeadlineEndsTheReadInProgress)
+{
+    GiveUps giveUps;
+    TestHttpServer server([&](Exchange& e) {
+        e.Send(ResponseHead(200, std::nullopt) + "first\npart");
+        e.WaitForClientClose(kSettle);  // the client reads the line and waits for the rest of the next
+        gate_->Fire(e.index());
+        giveUps.Add(Trickle(e, "x", "\n"));
+    });
+    AnsiString text;
+    EXPECT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, Options()), -2);
+    EXPECT_EQ(giveUps.Of(5), 5);
+    EXPECT_EQ(server.Requests().size(), 5u);
+    EXPECT_EQ(owner_.messages.size(), 1u);
+    EXPECT_TRUE(text.starts_with("first\n")) << text.substr(0, 80);
+    EXPECT_LT(text.size(), 100u) << "the read went on after the deadline";
+}
+
+TEST(FetchPageTest, TransferLimitEndsATrickleAndSparesAPageThatEndsInTime)
+{
+    GiveUps giveUps;
+    TestHttpServer server([&](Exchange& e) {
+        e.Send(ResponseHead(200, std::nullopt));
+        if (e.request().starts_with("GET /trickle ")) {
+            giveUps.Add(Trickle(e, "x", "\n"));
+            return;
+        }
+        for (int line = 0; line < 10; ++line) {  // 200 ms in all
+            e.Send("line\n");
+            e.WaitForClientClose(20ms);
+        }
+    });
+    http::Limits limits = ShortLimits();
+    limits.transfer = 2s;
+    AnsiString text;
+    EXPECT_EQ(FetchPage(server.Url("/slow"), text, {}, limits), 0);
+    EXPECT_EQ(text.size(), 50u);
+    EXPECT_EQ(FetchPage(server.Url("/trickle"), text, {}, limits), -1);
+    EXPECT_EQ(giveUps.Of(1), 1);
 }
 
 TEST(FetchPageTest, StopEndsTheFetchMidBody)

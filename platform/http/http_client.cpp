@@ -4,6 +4,7 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -78,6 +79,8 @@ struct Request::Impl {
     std::string pending;  // body received and not yet read
     std::size_t pos = 0;  // start of the unread part of pending
     std::size_t received = 0;
+    // Set once the connection stands: the status line and headers are due by then.
+    std::optional<std::chrono::steady_clock::time_point> headersDue;
 
     explicit Impl(Session::Impl& s) : session(s) {}
 
@@ -102,6 +105,14 @@ struct Request::Impl {
             }
         }
         return size * count;
+    }
+
+    // Called once the connection stands, before the request goes out.
+    static int OnConnected(void* self, char*, char*, int, int)
+    {
+        auto& impl = *static_cast<Impl*>(self);
+        impl.headersDue = std::chrono::steady_clock::now() + impl.session.options.limits.headers;
+        return CURL_PREREQFUNC_OK;
     }
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self)
@@ -134,11 +145,21 @@ struct Request::Impl {
         }
     }
 
-    // Drives the transfer until something new arrives or it ends.
-    void WaitForProgress()
+    // The longest the next wait may last: a slice, shortened to the time left for the headers.
+    int WaitMs() const
+    {
+        if (headersDone || !headersDue) return kWaitSliceMs;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*headersDue - std::chrono::steady_clock::now());
+        if (left.count() <= 0) throw InternetError("no status line and headers in time");
+        return static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), kWaitSliceMs));
+    }
+
+    // Drives the transfer until something new arrives, it ends, or interrupt is requested.
+    void WaitForProgress(const std::stop_token& interrupt)
     {
         for (;;) {
             if (session.options.stop.stop_requested()) throw InternetError("the transfer was stopped");
+            if (interrupt.stop_requested()) return;
             const std::size_t before = pending.size();
             const bool headersBefore = headersDone;
             int running = 0;
@@ -147,7 +168,7 @@ struct Request::Impl {
             }
             CollectResult();
             if (finished || headersDone != headersBefore || pending.size() != before) return;
-            if (const CURLMcode code = curl_multi_poll(session.multi, nullptr, 0, kWaitSliceMs, nullptr);
+            if (const CURLMcode code = curl_multi_poll(session.multi, nullptr, 0, WaitMs(), nullptr);
                 code != CURLM_OK) {
                 throw InternetError(curl_multi_strerror(code));
             }
@@ -174,8 +195,13 @@ Request::Request(Connection& connection, std::string_view object)
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    const Limits& limits = impl.session.options.limits;
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.transfer.count()));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(impl.session.options.lowSpeedTime.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedTime.count()));
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::OnConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &impl);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &impl);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
@@ -219,22 +245,24 @@ void Request::Send()
         throw InternetError("the request could not be started");
     }
     impl.added = true;
-    while (!impl.headersDone && !impl.finished) impl.WaitForProgress();
+    while (!impl.headersDone && !impl.finished) impl.WaitForProgress({});
     if (!impl.headersDone) impl.RaiseFailure();
 }
 
 int Request::StatusCode() const { return impl_->status; }
 
-std::size_t Request::ReadLine(char* buffer, std::size_t maxCount)
+std::size_t Request::ReadLine(char* buffer, std::size_t maxCount, const std::stop_token& interrupt)
 {
     Impl& impl = *impl_;
     if (maxCount == 0) return 0;
     if (!impl.added) throw InternetError("the request has not been sent");
     const std::size_t limit = maxCount - 1;
+    const std::stop_callback wake(interrupt, WakeSession{impl.session.multi});
     for (;;) {
         const std::string_view unread = std::string_view(impl.pending).substr(impl.pos);
         const std::size_t lineFeed = unread.substr(0, limit).find('\n');
-        if (lineFeed != std::string_view::npos || unread.size() >= limit || impl.finished) {
+        if (lineFeed != std::string_view::npos || unread.size() >= limit || impl.finished ||
+            interrupt.stop_requested()) {
             const std::size_t count =
                 lineFeed != std::string_view::npos ? lineFeed + 1 : std::min(unread.size(), limit);
             if (count == 0 && impl.result != CURLE_OK) impl.RaiseFailure();
@@ -245,7 +273,7 @@ std::size_t Request::ReadLine(char* buffer, std::size_t maxCount)
         }
         impl.pending.erase(0, impl.pos);
         impl.pos = 0;
-        impl.WaitForProgress();
+        impl.WaitForProgress(interrupt);
     }
 }
 

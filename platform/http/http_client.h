@@ -18,10 +18,19 @@ namespace http {
 // Starts the internet library for the process, once, before any session; false when it cannot.
 bool StartUp();
 
-struct SessionOptions {
-    // A transfer that moves less than one byte a second for this long fails. The layer has no
-    // other receive time-out.
+// The layer's own time-outs: each wait of a request ends by one of them, whatever the server does.
+struct Limits {
+    std::chrono::milliseconds connect{30'000};
+    // From the connection to the end of the status line and headers.
+    std::chrono::milliseconds headers{30'000};
+    // The whole request, from Send to the end of its body.
+    std::chrono::milliseconds transfer{120'000};
+    // A transfer that moves less than one byte a second for this long fails.
     std::chrono::seconds lowSpeedTime{60};
+};
+
+struct SessionOptions {
+    Limits limits;
     // A body that grows past this fails instead of exhausting memory.
     std::size_t maxBodyBytes = std::size_t{64} << 20;
     // Requested by its owner: the request under way fails at once, even in the middle of a read.
@@ -68,7 +77,8 @@ public:
     // false when a line has no name.
     bool AddHeadersIfNew(std::string_view block);
 
-    // Sends the request and waits for the response's status and headers.
+    // Sends the request and waits for the final response's status and headers; an interim (1xx)
+    // response before it is passed over.
     void Send();
 
     // The response's status code; 0 before Send.
@@ -76,9 +86,10 @@ public:
 
     // Reads the body's next characters, up to and including the next LF, at most maxCount - 1 of
     // them (maxCount of 2 or more), into buffer, followed by a NUL; returns their count, 0 once
-    // the body is exhausted.
+    // the body is exhausted. Once interrupt is requested (from any thread) the read returns at
+    // once with what has arrived, possibly nothing, as if the body had paused there.
     // Raises InternetError when the transfer has failed and nothing read is left to deliver.
-    std::size_t ReadLine(char* buffer, std::size_t maxCount);
+    std::size_t ReadLine(char* buffer, std::size_t maxCount, const std::stop_token& interrupt = {});
 
 private:
     struct Impl;
