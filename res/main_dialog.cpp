@@ -59,6 +59,17 @@ constexpr std::array kControls{
     ui::ControlTemplate{kItemCodeStatus, PushButton, "リアルタイムステータス", 171, 364, 69, 15, kButton},
 };
 
+// The edits and the list have no caption of their own; each is named by the label beside it.
+constexpr ui::AccessibleName kAccessibleNames[] = {
+    {kKeyword, "商品検索"},
+    {kResultList, "検索結果"},
+    {kMinPrice, "価格 下限"},
+    {kMaxPrice, "価格 上限"},
+    {kTotalCount, "総件数"},
+    {kPageNumber, "現在のページ数"},
+    {kItemCode, "オークション商品コード"},
+};
+
 }  // namespace
 
 MainDialogTemplate::MainDialogTemplate(std::string_view downloadPageUrlUtf8)
@@ -72,7 +83,8 @@ MainDialogTemplate::MainDialogTemplate(std::string_view downloadPageUrlUtf8)
           450,
           405,
           ui::kCaption | ui::kSystemMenu | ui::kSizingFrame | ui::kMinimizeBox | ui::kMaximizeBox | ui::kAppWindow,
-          controls_}
+          controls_,
+          kAccessibleNames}
 {
     for (ui::ControlTemplate& control : controls_) {
         if (control.id == kDownloadLink) control.text = downloadLabel_;

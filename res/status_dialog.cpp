@@ -48,6 +48,18 @@ constexpr std::array kControls{
     ui::ControlTemplate{kItemCode, Edit, "", 300, 176, 89, 11, kShown | ui::kHidden},
 };
 
+// Each value box is named by the label above it or on its left.
+constexpr ui::AccessibleName kAccessibleNames[] = {
+    {kItemName, "商品名"},       {kTax, "消費税"},
+    {kPostage, "送料"},          {kCreditCard, "クレジットカード"},
+    {kStartTime, "開始時間"},    {kEndTime, "終了時間"},
+    {kShopName, "出品者名"},     {kBlowPrice, "即落価格"},
+    {kCurrentPrice, "現在価格"}, {kTimeLeft, "残り時間"},
+    {kQuantity, "出品個数"},     {kBidCount, "入札件数"},
+    {kStartPrice, "開始価格"},   {kNickname, "ニックネーム"},
+    {kCandidate, "落札候補"},
+};
+
 }  // namespace
 
 const ui::DialogTemplate kStatusDialogTemplate{kStatusDialog,
@@ -57,6 +69,7 @@ const ui::DialogTemplate kStatusDialogTemplate{kStatusDialog,
                                                409,
                                                225,
                                                ui::kCaption | ui::kSystemMenu | ui::kModalFrame,
-                                               kControls};
+                                               kControls,
+                                               kAccessibleNames};
 
 }  // namespace res

@@ -163,7 +163,9 @@ TEST(Keys, SpacePressesTheFocusedButtonAndEnterTheDefaultOne)
         } else {
             EXPECT_TRUE(dialog.clicks.empty()) << "Space on " << control.id;
         }
-        if (control.kind == ui::ControlKind::AutoCheckBox) EXPECT_EQ(checked, ui::kChecked) << control.id;
+        if (control.kind == ui::ControlKind::AutoCheckBox) {
+            EXPECT_EQ(checked, ui::kChecked) << control.id;
+        }
 
         dialog.clicks.clear();
         PressOnFocused(dialog, Qt::Key_Return);

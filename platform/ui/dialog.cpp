@@ -131,6 +131,10 @@ void Dialog::BuildWindow()
         widget->installEventFilter(window);
         state.controls.push_back({&control, widget, std::nullopt});
     }
+    for (const AccessibleName& name : template_.accessibleNames) {
+        if (State::Control* entry = state.Find(name.id))
+            entry->widget->setAccessibleName(detail::TemplateText(name.name));
+    }
     state.defaultButton = DefaultButton(template_);
 
     state.messageMap = GetMessageMap();

@@ -41,6 +41,13 @@ struct ControlTemplate {
     unsigned styles;
 };
 
+// The name a screen reader says for a control without a caption of its own: the text of the label a
+// sighted user reads it by.
+struct AccessibleName {
+    int id;
+    std::string_view name;  // UTF-8 in the source
+};
+
 enum DialogStyle : unsigned {
     kCaption = 1u << 0,
     kSystemMenu = 1u << 1,
@@ -59,6 +66,7 @@ struct DialogTemplate {
     int cx, cy;
     unsigned styles;
     std::span<const ControlTemplate> controls;  // template order, which is also the tab order
+    std::span<const AccessibleName> accessibleNames = {};
 };
 
 }  // namespace ui
