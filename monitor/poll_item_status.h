@@ -1,0 +1,22 @@
+// The polling thread of a status window. One thread per window: it polls at once and then every
+// 15 seconds until the window's stop signal is raised or monitorRunning is 0. It fetches, converts and
+// scrapes on its own; the reading of the nickname and the display run on the user-interface thread
+// through the window's hand-off, so only while that window is open.
+#pragma once
+
+#include "platform/ui/stop_signal.h"
+
+class CRealtimeStatus;
+
+inline constexpr int kPollIntervalMs = 15000;
+
+// The thread's body; the window is touched only inside hand-off calls.
+void PollItemStatus(CRealtimeStatus& window, const ui::StopSignal& stop);
+
+// Starts the polling thread of a window whose start-up has run. On the user-interface thread.
+void StartPolling(CRealtimeStatus& window, const ui::StopSignal& stop);
+
+// Waits until the thread of a window that has closed has ended; returns at once when there is none.
+// On the user-interface thread, with no status window open: a thread whose stop signal is raised no
+// longer waits for the user-interface thread, so this lasts at most the tone it may be sounding.
+void WaitForEarlierPolling();

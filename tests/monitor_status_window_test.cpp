@@ -1,0 +1,336 @@
+// The real-time status window with its polling thread, against a page server on 127.0.0.1: opening
+// and closing, the fixed fields, the polls and what they show, and the rules that keep a closed
+// window's thread away from the window and from the next one.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "monitor/item_status.h"
+#include "monitor/monitored_item.h"
+#include "monitor/poll_item_status.h"
+#include "monitor/realtime_status.h"
+#include "monitor/status_window.h"
+#include "platform/tone/testing/tone_recorder.h"
+#include "platform/ui/testing/dialog_driver.h"
+#include "platform/ui/testing/modal_script.h"
+#include "res/resource.h"
+#include "tests/support/status_window_fixture.h"
+#include "tests/support/ui_doubles.h"
+
+namespace {
+
+using namespace res::status_dialog;
+using test::ItemFacts;
+using tone::Tone;
+
+const Tone kDropOut{880, 2000};
+const Tone kBeep{440, 200};
+
+class StatusWindowTest : public ::testing::Test {
+protected:
+    StatusWindowTest()
+    {
+        MonitoredItem = {};
+        MonitoredItem.itemUrl = site.ItemUrl();
+        MonitoredItem.itemName = Ansi("腕時計 まとめ売り");
+        MonitoredItem.blowPrice = Ansi("9,800円");
+        ItemStatus = {};
+        watchNickname.clear();
+        site.Set(ItemFacts{});
+    }
+    ~StatusWindowTest() override
+    {
+        window.reset();
+        monitorRunning = 0;
+        WaitForEarlierPolling();
+    }
+
+    // Opens a window as the item commands do, without the modal loop, and waits for its first poll.
+    void Open()
+    {
+        monitorRunning = 1;
+        window = std::make_unique<CRealtimeStatus>();
+        window->Create();
+    }
+    void Close()
+    {
+        window.reset();
+        monitorRunning = 0;
+    }
+    AnsiString Text(int id) const { return window->GetControlText(id); }
+    void TypeNickname(const char* utf8) { window->SetControlText(kNickname, Ansi(utf8)); }
+
+    test::ItemSite site;
+    test::PollStepper polls;
+    tone::ToneRecorder tones;
+    std::unique_ptr<CRealtimeStatus> window;
+};
+
+TEST_F(StatusWindowTest, OpensModalOverTheMainWindowAndEndsByEachWayOfClosing)
+{
+    struct Way {
+        const char* name;
+        std::function<void(ui::Dialog&)> close;
+        int result;
+    } const ways[] = {
+        {"button 1", [](ui::Dialog& d) { ui::testing::ClickControl(d, kClose); }, ui::kIdOk},
+        {"Escape", [](ui::Dialog& d) { ui::testing::PressKey(d, kNickname, ui::testing::Key::Escape); }, ui::kIdCancel},
+        {"close box", [](ui::Dialog& d) { ui::testing::PressCloseBox(d); }, ui::kIdCancel},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ui::testing::ProbeDialog main;
+        int result = -1;
+        bool shown = false;
+        ui::testing::ModalScript script({
+            [&](ui::Dialog&) {
+                result = RunStatusWindow();
+                EXPECT_EQ(monitorRunning, 0);
+                main.EndDialog(ui::kIdOk);
+            },
+            [&](ui::Dialog& status) {
+                shown = true;
+                EXPECT_EQ(status.Owner(), &main);
+                EXPECT_EQ(status.GetWindowText(), Ansi("リアルタイムステータス"));
+                EXPECT_EQ(monitorRunning, 1);
+                EXPECT_EQ(status.GetControlText(kNickname), "");
+                EXPECT_EQ(status.GetCheck(kUseBeep), ui::kUnchecked);
+                EXPECT_FALSE(status.IsControlVisible(kItemCode));
+                polls.WaitForPolls(polls.Polls() + 1);
+                status.SetControlText(kNickname, Ansi("ゆき"));
+                status.SetCheck(kUseBeep, ui::kChecked);
+                way.close(status);
+            },
+        });
+        main.RunModal();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(result, way.result);
+        EXPECT_EQ(script.shownTemplates, (std::vector<int>{900, 129}));
+    }
+}
+
+TEST_F(StatusWindowTest, ShowsTheFixedFieldsThroughItsOwnTables)
+{
+    struct Case {
+        const char* tax;
+        const char* postage;
+        const char* card;
+        const char* taxText;
+        const char* postageText;
+        const char* cardText;
+    } const cases[] = {
+        {"0", "0", "0", "税別", "送料込", "利用不可"},
+        {"1", "1", "1", "税込", "送料別", "利用可"},
+        {"2", "2", "2", "税なし", "", ""},
+        {"3", "3", "", "非課税", "", ""},
+        {"4", "", "10", "", "", ""},
+        {" 1", "1 ", "01", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("tax ") + c.tax + " postage " + c.postage + " card " + c.card);
+        MonitoredItem.taxFlag = c.tax;
+        MonitoredItem.postageFlag = c.postage;
+        MonitoredItem.creditCardFlag = c.card;
+        MonitoredItem.startTime = "2010-09-15 12:00:00";
+        MonitoredItem.endTime = "2010-09-22 21:00:00";
+        MonitoredItem.shopName = Ansi("とけい屋");
+        MonitoredItem.itemCode = "10026";
+        Open();
+        EXPECT_EQ(Text(kItemName), Ansi("腕時計 まとめ売り"));
+        EXPECT_EQ(Text(kTax), Ansi(c.taxText));
+        EXPECT_EQ(Text(kPostage), Ansi(c.postageText));
+        EXPECT_EQ(Text(kCreditCard), Ansi(c.cardText));
+        EXPECT_EQ(Text(kStartTime), "2010-09-15 12:00:00");
+        EXPECT_EQ(Text(kEndTime), "2010-09-22 21:00:00");
+        EXPECT_EQ(Text(kShopName), Ansi("とけい屋"));
+        EXPECT_EQ(Text(kItemCode), "10026");
+        polls.WaitForPolls(polls.Polls() + 1);
+        Close();
+        WaitForEarlierPolling();
+    }
+}
+
+TEST_F(StatusWindowTest, PollsAtOnceAndShowsTheCandidateTextFromTheSecondPoll)
+{
+    ItemFacts facts;
+    facts.candidates = {"ゆき"};
+    site.Set(facts);
+    Open();
+    TypeNickname("ゆき");
+    polls.WaitForPolls(1);
+    EXPECT_EQ(site.Targets(), std::vector<std::string>{"/item/1/"});
+    EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円"));
+    EXPECT_EQ(Text(kTimeLeft), Ansi("3日"));
+    EXPECT_EQ(Text(kQuantity), "1");
+    EXPECT_EQ(Text(kBidCount), "2");
+    EXPECT_EQ(Text(kStartPrice), Ansi("1,000円"));
+    EXPECT_EQ(Text(kBlowPrice), Ansi("9,800円"));
+    EXPECT_EQ(Text(kCandidate), "") << "the first display never shows a candidate text";
+    polls.Next();
+    EXPECT_EQ(Text(kCandidate), Ansi("落札候補"));
+    EXPECT_EQ(watchNickname, Ansi("ゆき"));
+    EXPECT_EQ(polls.clock().Now(), kPollIntervalMs);
+}
+
+TEST_F(StatusWindowTest, AFailedFetchShowsEmptyValuesKeepsTheCandidateTextAndPollsOn)
+{
+    ItemFacts facts;
+    facts.candidates = {"ゆき"};
+    site.Set(facts);
+    Open();
+    TypeNickname("ゆき");
+    polls.WaitForPolls(1);
+    polls.Next();
+    ASSERT_EQ(Text(kCandidate), Ansi("落札候補"));
+    site.Fail(true);
+    polls.Next();
+    for (int id : {kBlowPrice, kCurrentPrice, kTimeLeft, kQuantity, kBidCount, kStartPrice}) {
+        EXPECT_EQ(Text(id), "") << id;
+    }
+    EXPECT_EQ(Text(kCandidate), Ansi("落札候補"));
+    site.Fail(false);
+    polls.Next();
+    EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円"));
+    EXPECT_EQ(site.Targets().size(), 4u);
+}
+
+TEST_F(StatusWindowTest, TheAlternateLayoutReadsTheBidListPageWithoutTheFragment)
+{
+    ItemFacts facts;
+    facts.candidates = {"ゆき"};
+    site.Set(facts, true);
+    Open();
+    TypeNickname("ゆき");
+    polls.WaitForPolls(1);
+    polls.Next();
+    EXPECT_EQ(site.Targets(), (std::vector<std::string>{"/item/1/", "/item/1/bid", "/item/1/", "/item/1/bid"}));
+    EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円"));
+    EXPECT_EQ(Text(kQuantity), "1");
+    EXPECT_EQ(Text(kBidCount), "2");
+    EXPECT_EQ(Text(kCandidate), Ansi("落札候補"));
+    facts.candidates = {"はる"};
+    site.Set(facts, true);
+    window->SetCheck(kUseBeep, ui::kChecked);
+    polls.Next();
+    EXPECT_EQ(Text(kCandidate), Ansi("落札候補外"));
+    EXPECT_EQ(tones.Tones(), std::vector<Tone>{kDropOut});
+}
+
+TEST_F(StatusWindowTest, AlertsSoundOnThePollingThreadOnlyWithTheBoxOn)
+{
+    ItemFacts facts;
+    facts.timeLeft = "5分";
+    site.Set(facts);
+    Open();
+    polls.WaitForPolls(1);
+    polls.Next();
+    EXPECT_EQ(tones.Tones(), std::vector<Tone>{});
+    window->SetCheck(kUseBeep, ui::kChecked);
+    polls.Next();
+    EXPECT_EQ(tones.Tones(), (std::vector<Tone>{kBeep, kBeep}));
+    polls.Next();
+    EXPECT_EQ(tones.Tones().size(), 2u);
+}
+
+// A tone service that holds the polling thread in its tone until the test lets it go.
+class HeldTone : public tone::ToneService {
+public:
+    ~HeldTone() override { Release(); }
+    void Beep(int, int) override
+    {
+        std::unique_lock lock(mutex_);
+        sounding_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+    }
+    bool Sounding()
+    {
+        std::lock_guard lock(mutex_);
+        return sounding_;
+    }
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool sounding_ = false;
+    bool released_ = false;
+    service::ScopedReplacement<tone::ToneService> replacement_{*this};
+};
+
+// Closing at each point of a poll: the thread touches nothing afterwards, ends, and the next window's
+// thread alone serves the next window.
+TEST_F(StatusWindowTest, ClosingDuringThePauseAFetchOrATone)
+{
+    enum class At { Pause, Fetch, Tone };
+    for (At at : {At::Pause, At::Fetch, At::Tone}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        ItemFacts facts;
+        facts.timeLeft = "5分";
+        site.Set(facts);
+        std::unique_ptr<HeldTone> held;
+        Open();
+        polls.WaitForPolls(polls.Polls() + 1);
+        if (at == At::Fetch) {
+            site.Hold(true);
+            const std::size_t before = site.Targets().size();
+            polls.clock().Advance(kPollIntervalMs);
+            test::ServeUntil([&] { return site.Targets().size() > before; });
+        } else if (at == At::Tone) {
+            held = std::make_unique<HeldTone>();
+            window->SetCheck(kUseBeep, ui::kChecked);
+            polls.clock().Advance(kPollIntervalMs);
+            test::ServeUntil([&] { return held->Sounding(); });
+        }
+        const AnsiString nicknameBefore = watchNickname;
+        Close();
+        if (held) held->Release();  // the tone ends; the thread finds its window closed
+        const std::size_t fetchesBefore = site.Targets().size();
+        site.Hold(false);
+        // Another window at once: its start-up waits for the old thread, which touches nothing more.
+        Open();
+        const int pollsBefore = polls.Polls();
+        TypeNickname("あき");
+        polls.WaitForPolls(pollsBefore + 1);
+        EXPECT_EQ(polls.Polls(), pollsBefore + 1) << "exactly one thread polls for the new window";
+        EXPECT_EQ(site.Targets().size(), fetchesBefore + 1);
+        EXPECT_EQ(watchNickname, Ansi("あき"));
+        EXPECT_NE(nicknameBefore, watchNickname);
+        Close();
+        WaitForEarlierPolling();
+        EXPECT_EQ(ItemStatus.candidateText, "");
+    }
+}
+
+TEST_F(StatusWindowTest, ClosingWithButtonOneStartsNoThreadAndResetsNothing)
+{
+    ui::testing::ProbeDialog main;
+    ui::testing::ModalScript script({
+        [&](ui::Dialog&) {
+            RunStatusWindow();
+            main.EndDialog(ui::kIdOk);
+        },
+        [&](ui::Dialog& status) {
+            polls.WaitForPolls(1);
+            AlertState.wasCandidate = true;
+            AlertState.auctionEnded = true;
+            ui::testing::ClickControl(status, kClose);
+        },
+    });
+    main.RunModal();
+    WaitForEarlierPolling();
+    EXPECT_TRUE(AlertState.wasCandidate);
+    EXPECT_TRUE(AlertState.auctionEnded);
+    EXPECT_EQ(polls.Polls(), 1);
+    EXPECT_EQ(site.Targets().size(), 1u);
+}
+
+}  // namespace
