@@ -84,6 +84,12 @@ ui::MessageMap CKobantoDlg::GetMessageMap()
         {Event::Click, kSortFewBids, [this](ui::Message&) { OnClickedSortFewBids(); }},
         {Event::Click, kSortManyBids, [this](ui::Message&) { OnClickedSortManyBids(); }},
         {Event::Click, kSortNewArrivals, [this](ui::Message&) { OnClickedSortNewArrivals(); }},
+        {Event::RightClick, kResultList, [this](ui::Message& m) { ShowItemMenu(m); }},
+        {Event::Command, res::kOpenItemPageCommand, [this](ui::Message&) { OpenItemPage(); }},
+        {Event::Command, res::kItemStatusCommand, [this](ui::Message&) { ShowStatusFromSelection(); }},
+        {Event::Click, kOpenItemPage, [this](ui::Message&) { OpenItemPage(); }},
+        {Event::Click, kItemStatus, [this](ui::Message&) { ShowStatusFromSelection(); }},
+        {Event::Click, kItemCodeStatus, [this](ui::Message&) { ShowStatusByItemCode(); }},
     };
 }
 

@@ -48,6 +48,15 @@ private:
     // 0 (first page), 1 (next) or 2 (previous).
     void RunSearch(int sortCode, int pageStep);
 
+    // The commands on one item: the list's context menu, its two commands (also the hidden buttons
+    // 1004 and 1005) and the item-code lookup.
+    void ShowItemMenu(const ui::Message& message);
+    void OpenItemPage();
+    void ShowStatusFromSelection();
+    void ShowStatusByItemCode();
+    // selectedIndex := the last selected row; unchanged when no row is selected.
+    void FindSelectedRow();
+
     ui::Icon icon_;
     ui::ListView resultList_;
     FetchOptions fetchOptions_;

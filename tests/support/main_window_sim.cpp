@@ -1,0 +1,105 @@
+#include "tests/support/main_window_sim.h"
+
+#include <httplib.h>
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include "app/search_state.h"
+#include "client/fetch.h"
+#include "client/settings.h"
+#include "platform/http/http_client.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/widgets.h"
+#include "results/result_store.h"
+
+namespace test {
+
+namespace {
+
+SimProcess* sim = nullptr;
+RecordingProxy* proxy = nullptr;
+
+class SimEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(http::StartUp());
+        sim_ = std::make_unique<SimProcess>(
+            std::vector<std::string>{"--port", "0", "--speed", "0", "--start", "2010-09-15 12:00:00", "--no-bidders"});
+        ASSERT_GT(sim_->port(), 0) << sim_->firstLine();
+        proxy_ = std::make_unique<RecordingProxy>(static_cast<std::uint16_t>(sim_->port()));
+        std::vector<std::string> args = {"kobanto",        "--api-host", "127.0.0.1:" + std::to_string(proxy_->port()),
+                                         "--developer-id", kDeveloperId, "--affiliate-id",
+                                         kAffiliateId};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        InitClientSettings(static_cast<int>(argv.size()), argv.data());
+        sim = sim_.get();
+        proxy = proxy_.get();
+    }
+    void TearDown() override
+    {
+        proxy = nullptr;
+        sim = nullptr;
+        proxy_.reset();
+        sim_.reset();
+    }
+
+private:
+    std::unique_ptr<SimProcess> sim_;
+    std::unique_ptr<RecordingProxy> proxy_;
+};
+
+}  // namespace
+
+SimProcess& Sim() { return *sim; }
+RecordingProxy& Proxy() { return *proxy; }
+
+void RegisterSimEnvironment() { ::testing::AddGlobalTestEnvironment(new SimEnvironment); }
+
+void Control(const std::string& action)
+{
+    httplib::Client client("127.0.0.1", sim->port());
+    const httplib::Result result = client.Post(("/control/" + action).c_str());
+    ASSERT_TRUE(result) << action;
+    ASSERT_EQ(result->status, 200) << action << " was refused";
+}
+
+std::string Utf8(const AnsiString& text) { return codepage::Utf16ToUtf8(codepage::Cp932ToUtf16(text)); }
+
+void TypeInto(ui::Dialog& dlg, int id, std::string_view utf8)
+{
+    auto* edit = qobject_cast<QLineEdit*>(ui::ControlWidget(dlg, id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+void ResetProgramState()
+{
+    commandBusy = false;
+    resultsReady = 0;
+    SearchResults = {};
+    CodeResults = {};
+    replyStatus.clear();
+    totalCountText.clear();
+    pageText.clear();
+    pageCountText.clear();
+    currentPage = pageCount = hitCount = 0;
+    replyText.clear();
+}
+
+void BoxRecorder::Show(ui::Dialog* owner, const AnsiString& text, const AnsiString& caption, ui::MessageIcon icon)
+{
+    boxes.push_back({Utf8(text) + " / " + Utf8(caption), owner, icon, ui::BusyCursor::IsShown()});
+}
+
+std::vector<std::string> BoxRecorder::Messages() const
+{
+    std::vector<std::string> messages;
+    for (const Box& box : boxes) messages.push_back(box.message);
+    return messages;
+}
+
+}  // namespace test
