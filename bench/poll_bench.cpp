@@ -4,7 +4,6 @@
 //   2. An open window between polls, the pause at its real length, over 30 s: the CPU it uses, beside
 //      the same time with no window open.
 // poll_bench [--polls N] [--seconds S]
-#include <httplib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -60,7 +59,7 @@ double CpuSeconds()
 // the run after the last.
 class CountingPause : public ui::PauseService {
 public:
-    CountingPause(int port, int polls) : port_(port), polls_(polls) {}
+    CountingPause(const test::SimProcess& sim, int polls) : sim_(sim), polls_(polls) {}
 
     void Pause(int milliseconds, const ui::StopSignal&) override
     {
@@ -68,9 +67,8 @@ public:
         const int done = ++done_;
         if (done == 100) residentAt100 = ResidentKiB();
         if (done % 10 == 9) {
-            httplib::Client control("127.0.0.1", port_);
-            control.Post(done % 20 == 9 ? "/control/next?count=1&kind=cut&target=site"
-                                        : "/control/next?count=1&kind=error500&target=site");
+            sim_.Control(done % 20 == 9 ? "next?count=1&kind=cut&target=site"
+                                        : "next?count=1&kind=error500&target=site");
         }
         if (done == polls_)
             QMetaObject::invokeMethod(
@@ -80,7 +78,7 @@ public:
     std::atomic<long> residentAt100{0};
 
 private:
-    int port_;
+    const test::SimProcess& sim_;
     int polls_;
     std::atomic<int> done_{0};
 };
@@ -113,7 +111,7 @@ int main(int argc, char** argv)
     long residentAfter = 0;
     long residentAt100 = 0;
     {
-        CountingPause pause(sim.port(), polls);
+        CountingPause pause(sim, polls);
         service::ScopedReplacement<ui::PauseService> fast(pause);
         monitorRunning = 1;
         auto window = std::make_unique<CRealtimeStatus>();

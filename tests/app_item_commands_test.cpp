@@ -2,8 +2,6 @@
 // recording relay. The list's context menu and its two commands on the rows of a real search, and the
 // item-code lookup with each of its outcomes. The status window they open is scripted: it records
 // what it shows and closes at once.
-#include <QApplication>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -368,12 +366,3 @@ TEST_F(ItemCommandTest, AReplyFileThatStaysAfterAGoodLookupOpensNoWindowButTheIt
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    test::RegisterSimEnvironment();
-    return RUN_ALL_TESTS();
-}

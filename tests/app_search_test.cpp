@@ -33,8 +33,7 @@
 #include "platform/ui/widgets.h"
 #include "res/resource.h"
 #include "results/result_store.h"
-#include "tests/support/recording_proxy.h"
-#include "tests/support/sim_process.h"
+#include "tests/support/main_window_sim.h"
 #include "tests/support/temp_working_dir.h"
 
 // Faults that no server can cause, switched on by a test: the linker sends the program's dlopen and
@@ -70,8 +69,13 @@ using ::testing::IsEmpty;
 namespace driver = ui::testing;
 namespace fs = std::filesystem;
 
-constexpr char kDeveloperId[] = "0123456789abcdef0123456789abcdef";
-constexpr char kAffiliateId[] = "01234567.89abcdef.01234567.89abcdef";
+using test::BoxRecorder;
+using test::Control;
+using test::kAffiliateId;
+using test::kDeveloperId;
+using test::ResetProgramState;
+using test::TypeInto;
+using test::Utf8;
 
 // Keywords of the bundled catalogue, encoded as the request carries them.
 constexpr char kWatch[] = "腕時計";  // 7 listings: one page
@@ -105,45 +109,6 @@ std::string SearchTarget(std::string_view encodedKeyword, std::string_view sort,
            "&sort=" + std::string(sort) + std::string(more);
 }
 
-std::string Utf8(const AnsiString& text) { return codepage::Utf16ToUtf8(codepage::Cp932ToUtf16(text)); }
-
-// ---- the simulator and the relay, one of each for the whole run ----
-
-test::SimProcess* sim = nullptr;
-test::RecordingProxy* proxy = nullptr;
-
-// The program's settings are fixed once per process: its API host is the relay.
-class SimEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(http::StartUp());
-        sim_ = std::make_unique<test::SimProcess>(
-            std::vector<std::string>{"--port", "0", "--speed", "0", "--start", "2010-09-15 12:00:00", "--no-bidders"});
-        ASSERT_GT(sim_->port(), 0) << sim_->firstLine();
-        proxy_ = std::make_unique<test::RecordingProxy>(static_cast<std::uint16_t>(sim_->port()));
-        std::vector<std::string> args = {"kobanto",        "--api-host", "127.0.0.1:" + std::to_string(proxy_->port()),
-                                         "--developer-id", kDeveloperId, "--affiliate-id",
-                                         kAffiliateId};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        InitClientSettings(static_cast<int>(argv.size()), argv.data());
-        sim = sim_.get();
-        proxy = proxy_.get();
-    }
-    void TearDown() override
-    {
-        proxy_.reset();
-        sim_.reset();
-    }
-
-private:
-    std::unique_ptr<test::SimProcess> sim_;
-    std::unique_ptr<test::RecordingProxy> proxy_;
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SimEnvironment);
-
 // The watchdogs' wait: the receive deadline passes only when the test says so, or when it ends.
 struct Deadline {
     std::mutex mutex;
@@ -168,71 +133,14 @@ Pause WaitFor(std::shared_ptr<Deadline> deadline)
     };
 }
 
-// Records each message box, with whether the busy cursor stood while it opened, and answers OK.
-class BoxRecorder : public ui::MessageBoxService {
-public:
-    struct Box {
-        std::string message;  // "text / caption", UTF-8
-        ui::Dialog* owner;
-        ui::MessageIcon icon;
-        bool busyCursor;
-    };
-
-    void Show(ui::Dialog* owner, const AnsiString& text, const AnsiString& caption, ui::MessageIcon icon) override
-    {
-        boxes.push_back({Utf8(text) + " / " + Utf8(caption), owner, icon, ui::BusyCursor::IsShown()});
-    }
-
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const Box& box : boxes) messages.push_back(box.message);
-        return messages;
-    }
-
-    std::vector<Box> boxes;
-
-private:
-    service::ScopedReplacement<ui::MessageBoxService> replacement_{*this};
-};
-
-void ResetProgramState()
-{
-    commandBusy = false;
-    resultsReady = 0;
-    SearchResults = {};
-    replyStatus.clear();
-    totalCountText.clear();
-    pageText.clear();
-    pageCountText.clear();
-    currentPage = pageCount = hitCount = 0;
-    replyText.clear();
-}
-
-// The simulator's control interface; it answers every call it takes with a text.
-void Control(const std::string& action)
-{
-    const test::SimProcess::ControlAnswer answer = sim->Control(action);
-    ASSERT_EQ(answer.status, 200) << action << ": " << answer.text;
-}
-
-// As the user types it: Unicode text in the box.
-void TypeInto(ui::Dialog& dlg, int id, std::string_view utf8)
-{
-    auto* edit = qobject_cast<QLineEdit*>(ui::ControlWidget(dlg, id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-}
-
 class SearchCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(sim, nullptr);
         ResetProgramState();
         Control("status?mode=off");
         Control("next?count=0&kind=cut");
-        proxy->Clear();
+        test::Proxy().Clear();
         dlg.Create();
         dlg.SetFetchOptions({kReceiveDeadline, WaitFor(deadline), {}});
     }
@@ -248,7 +156,7 @@ protected:
     bool Enabled(int id) const { return dlg.IsControlEnabled(id); }
     std::string Text(int id) const { return Utf8(dlg.GetControlText(id)); }
 
-    static std::vector<std::string> Targets() { return proxy->Targets(); }
+    static std::vector<std::string> Targets() { return test::Proxy().Targets(); }
 
     // The first column of every row.
     std::vector<std::string> ListNames()
@@ -262,7 +170,7 @@ protected:
     // The item names of the last reply relayed, in its order, as the list shows them.
     static std::vector<std::string> LastReplyNames()
     {
-        const std::vector<test::RecordingProxy::Exchange> exchanges = proxy->Exchanges();
+        const std::vector<test::RecordingProxy::Exchange> exchanges = test::Proxy().Exchanges();
         std::vector<std::string> names;
         if (exchanges.empty()) return names;
         const std::string& reply = exchanges.back().reply;
@@ -341,7 +249,7 @@ TEST_F(SearchCommandTest, EachSortButtonSendsItsOrderWhichPagingKeeps)
     Search(kLot);
     for (const SortButton& button : kSortButtons) {
         SCOPED_TRACE(button.sort);
-        proxy->Clear();
+        test::Proxy().Clear();
         Click(button.id);
         EXPECT_EQ(sortMode, button.code);
         EXPECT_EQ(currentPage, 1);
@@ -378,7 +286,7 @@ TEST_F(SearchCommandTest, PagingWalksToBothEndsAndDisablesItselfThere)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string("to page ") + step.page);
-        proxy->Clear();
+        test::Proxy().Clear();
         Click(step.button);
         EXPECT_THAT(Targets(), ElementsAre(SearchTarget(kLotEncoded, kLowPrice, std::string("&page=") + step.page)));
         EXPECT_EQ(Text(kPageNumber), step.page);
@@ -389,7 +297,7 @@ TEST_F(SearchCommandTest, PagingWalksToBothEndsAndDisablesItselfThere)
         EXPECT_EQ(resultsReady, 1);
         EXPECT_FALSE(ReplyFileExists());
     }
-    proxy->Clear();
+    test::Proxy().Clear();
     Click(kPreviousPage);
     EXPECT_THAT(Targets(), IsEmpty()) << "a disabled button takes no click";
     EXPECT_THAT(boxes.Messages(), IsEmpty());
@@ -438,7 +346,7 @@ TEST_P(PageEndTest, ButtonsAndRequest)
     Search(kLot);
     if (c.shownPage == 2) Click(kNextPage);
     const std::vector<std::string> rows = ListNames();
-    proxy->Clear();
+    test::Proxy().Clear();
     currentPage = c.currentPage;
     pageCount = c.pageCount;
     if (c.cut) Control("next?count=1&kind=cut&target=api");
@@ -467,7 +375,7 @@ TEST_F(SearchCommandTest, PagingAndSortingReadTheCriteriaAgainAtTheClick)
     Type(kKeyword, kBook);
     Type(kMinPrice, "1000");
     dlg.SetCheck(kFreePostage, ui::kChecked);
-    proxy->Clear();
+    test::Proxy().Clear();
 
     Click(kNextPage);
     Click(kSortPriceHigh);
@@ -483,7 +391,7 @@ TEST_F(SearchCommandTest, AfterAFailedSortNextAsksForPageOneInThatOrder)
     Click(kSortNewArrivals);
     EXPECT_EQ(currentPage, 0);
     EXPECT_TRUE(Enabled(kNextPage)) << "still enabled from the earlier page";
-    proxy->Clear();
+    test::Proxy().Clear();
 
     Click(kNextPage);
 
@@ -597,7 +505,7 @@ TEST_P(RefusedTest, SendsNothing)
     Click(kSortNewArrivals);
     Click(kNextPage);
     const std::vector<std::string> rows = ListNames();
-    proxy->Clear();
+    test::Proxy().Clear();
     Type(kKeyword, c.keyword);
     Type(kMinPrice, c.minPrice);
     Type(kMaxPrice, c.maxPrice);
@@ -647,7 +555,7 @@ TEST_P(OutcomeTest, ShowsItsMessageAndKeepsTheList)
 {
     Search(kWatch);
     const std::vector<std::string> rows = ListNames();
-    proxy->Clear();
+    test::Proxy().Clear();
     GetParam().arrange(dlg);
 
     Click(kSearch);
@@ -694,7 +602,7 @@ TEST_F(SearchCommandTest, LeftoverThatCannotBeDeletedEndsEveryCommandSilently)
     Click(kNextPage);
     const std::vector<std::string> rows = ListNames();
     fs::create_directory(kReplyFileName);  // opens for reading, but no delete-file removes it
-    proxy->Clear();
+    test::Proxy().Clear();
 
     for (int button : {kSearch, kNextPage, kPreviousPage}) {
         SCOPED_TRACE(button);
@@ -765,7 +673,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptFileTest,
 TEST_F(SearchCommandTest, CommandWhileBusyDoesNothingAndClearsTheFlag)
 {
     Search(kLot);
-    proxy->Clear();
+    test::Proxy().Clear();
     for (int button : {kSearch, kSortNewArrivals, kNextPage}) {
         SCOPED_TRACE(button);
         commandBusy = true;

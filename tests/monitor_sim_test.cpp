@@ -1,8 +1,6 @@
 // The status window against auction-sim: an item of each layout watched through its polls while the
 // control interface bids, moves the end of the auction and breaks replies. The polls are stepped on a
 // test clock; the tones are recorded.
-#include <httplib.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,21 +49,19 @@ protected:
         WaitForEarlierPolling();
     }
 
-    void Control(const std::string& target)
+    void Control(const std::string& action)
     {
-        httplib::Client client("127.0.0.1", sim.port());
-        const httplib::Result result = client.Post(target.c_str());
-        ASSERT_TRUE(result) << target;
-        ASSERT_EQ(result->status, 200) << target;
+        const test::SimProcess::ControlAnswer answer = sim.Control(action);
+        ASSERT_EQ(answer.status, 200) << action << ": " << answer.text;
     }
     void Bid(const std::string& nickname, int price)
     {
-        Control("/control/bid?item=" + std::string(GetParam().code) + "&nickname=" + nickname +
+        Control("bid?item=" + std::string(GetParam().code) + "&nickname=" + nickname +
                 "&price=" + std::to_string(price));
     }
     void EndIn(int seconds)
     {
-        Control("/control/timeleft?item=" + std::string(GetParam().code) + "&seconds=" + std::to_string(seconds));
+        Control("timeleft?item=" + std::string(GetParam().code) + "&seconds=" + std::to_string(seconds));
     }
     AnsiString Text(int id) const { return window->GetControlText(id); }
 
@@ -99,13 +95,13 @@ TEST_P(StatusWindowSimTest, WatchesAnItemThroughBidsFaultsAndItsEnd)
     EXPECT_EQ(Text(kCandidate), Ansi("落札候補外"));
     EXPECT_EQ(tones.Tones(), (std::vector<Tone>{{880, 2000}}));
 
-    Control("/control/next?count=1&kind=error500&target=site");
+    Control("next?count=1&kind=error500&target=site");
     polls.Next();
     for (int id : {kBlowPrice, kCurrentPrice, kTimeLeft, kQuantity, kBidCount, kStartPrice}) {
         EXPECT_EQ(Text(id), "") << id;
     }
     EXPECT_EQ(Text(kCandidate), Ansi("落札候補外"));
-    Control("/control/next?count=1&kind=cut&target=site");
+    Control("next?count=1&kind=cut&target=site");
     polls.Next();
     polls.Next();
     EXPECT_NE(Text(kCurrentPrice), "") << "the window polls on after a broken reply";

@@ -1,7 +1,5 @@
 #include "tests/support/main_window_sim.h"
 
-#include <httplib.h>
-
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -54,17 +52,15 @@ private:
 
 }  // namespace
 
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SimEnvironment);
+
 SimProcess& Sim() { return *sim; }
 RecordingProxy& Proxy() { return *proxy; }
 
-void RegisterSimEnvironment() { ::testing::AddGlobalTestEnvironment(new SimEnvironment); }
-
 void Control(const std::string& action)
 {
-    httplib::Client client("127.0.0.1", sim->port());
-    const httplib::Result result = client.Post(("/control/" + action).c_str());
-    ASSERT_TRUE(result) << action;
-    ASSERT_EQ(result->status, 200) << action << " was refused";
+    const SimProcess::ControlAnswer answer = sim->Control(action);
+    ASSERT_EQ(answer.status, 200) << action << ": " << answer.text;
 }
 
 std::string Utf8(const AnsiString& text) { return codepage::Utf16ToUtf8(codepage::Cp932ToUtf16(text)); }

@@ -20,10 +20,9 @@ namespace test {
 inline constexpr char kDeveloperId[] = "0123456789abcdef0123456789abcdef";
 inline constexpr char kAffiliateId[] = "01234567.89abcdef.01234567.89abcdef";
 
-// Registered once per test program by RegisterSimEnvironment; valid while the tests run.
+// Started once per test program, before its first test; valid while the tests run.
 SimProcess& Sim();
 RecordingProxy& Proxy();
-void RegisterSimEnvironment();
 
 // The simulator's control interface (POST); fails the test when the call is refused.
 void Control(const std::string& action);
