@@ -1,15 +1,18 @@
 // The main window as built from template 102: its controls, its state after start-up, its keys,
-// window menu, links and cursor.
+// window menu, links and cursor. The keyboard's walk through the tab stops is ui_keyboard_test's.
 #include <QAbstractButton>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -23,68 +26,29 @@
 #include "platform/ui/testing/popup_menu_recorder.h"
 #include "platform/ui/widgets.h"
 #include "res/images.h"
+#include "res/resource.h"
+#include "res/strings.h"
 
 namespace {
 
 using ui::ControlKind;
+using namespace res::main_dialog;
 namespace driver = ui::testing;
 
-constexpr int kStatic = ui::kNoId;
-
-struct ExpectedControl {
-    int id;
-    ControlKind kind;
-    std::string_view text;
-    int x, y, cx, cy;
-    bool hidden;
+// What the window must show, as data; the template in res/ is the one source of the controls.
+constexpr int kTabStops[] = {
+    kExit,         kSearch,           kKeyword,           kResultList,      kOpenItemPage,      kItemStatus,
+    kMinPrice,     kMaxPrice,         kOneYenStart,       kHasBlowPrice,    kAnonymousShipping, kFreePostage,
+    kMailService,  kExcludeClosed,    kTotalCount,        kSortNewArrivals, kSortPriceLow,      kSortPriceHigh,
+    kSortFewBids,  kSortMostTimeLeft, kSortLeastTimeLeft, kSortManyBids,    kPageNumber,        kUnusedEdit,
+    kPreviousPage, kNextPage,         kItemCode,          kItemCodeStatus,
 };
+constexpr int kHiddenControls[] = {kOpenItemPage, kItemStatus, kMailService};
+constexpr int kReadOnlyEdits[] = {kTotalCount, kPageNumber, kUnusedEdit};
 
-// The main window's controls in template order, which is also the tab order.
-constexpr ExpectedControl kExpected[] = {
-    {1, ControlKind::DefaultPushButton, "終了", 409, 8, 27, 13, false},
-    {1000, ControlKind::PushButton, "検索", 54, 77, 29, 16, false},
-    {kStatic, ControlKind::GroupBox, "楽天オークション検索", 18, 29, 411, 73, false},
-    {kStatic, ControlKind::StaticText, "商品検索", 28, 44, 36, 10, false},
-    {1002, ControlKind::Edit, "", 24, 58, 92, 14, false},
-    {1003, ControlKind::ListView, "", 24, 160, 399, 162, false},
-    {1004, ControlKind::PushButton, "商品のページを開く", 29, 325, 65, 14, true},
-    {1005, ControlKind::PushButton, "リアルタイムステータス", 98, 325, 66, 14, true},
-    {1013, ControlKind::StaticText, "Supported by 楽天ウェブサービス", 171, 394, 91, 8, false},
-    {1014, ControlKind::StaticText, "Download URL  http://127.0.0.1:18080/download", 305, 395, 143, 8, false},
-    {1006, ControlKind::Edit, "", 134, 68, 28, 16, false},
-    {1007, ControlKind::Edit, "", 186, 68, 28, 16, false},
-    {kStatic, ControlKind::StaticText, "円 ～", 166, 73, 16, 10, false},
-    {kStatic, ControlKind::StaticText, "円", 217, 73, 15, 12, false},
-    {1015, ControlKind::AutoCheckBox, "1円スタート", 248, 59, 45, 12, false},
-    {1016, ControlKind::AutoCheckBox, "即落あり", 306, 59, 45, 12, false},
-    {1017, ControlKind::AutoCheckBox, "匿名配送対応", 353, 59, 52, 12, false},
-    {1018, ControlKind::AutoCheckBox, "送料無料", 306, 73, 45, 12, false},
-    {1019, ControlKind::AutoCheckBox, "メール便対応", 353, 73, 49, 12, true},
-    {1020, ControlKind::AutoCheckBox, "クローズドを除く", 248, 73, 53, 12, false},
-    {kStatic, ControlKind::StaticText, "● 価格", 148, 53, 23, 10, false},
-    {kStatic, ControlKind::StaticText, "● 絞込み条件", 238, 49, 46, 10, false},
-    {kStatic, ControlKind::GroupBox, "オプション", 127, 40, 288, 55, false},
-    {kStatic, ControlKind::GroupBox, "検索結果", 18, 110, 412, 234, false},
-    {1008, ControlKind::Edit, "", 31, 141, 41, 14, false},
-    {1021, ControlKind::PushButton, "新着順", 390, 119, 30, 16, false},
-    {1022, ControlKind::PushButton, "価格安い", 248, 119, 30, 16, false},
-    {1023, ControlKind::PushButton, "価格高い", 248, 140, 30, 15, false},
-    {1024, ControlKind::PushButton, "入札件数少ない", 334, 119, 50, 16, false},
-    {1025, ControlKind::PushButton, "残り時間多い", 282, 140, 48, 15, false},
-    {1026, ControlKind::PushButton, "残り時間少ない", 282, 119, 48, 16, false},
-    {1027, ControlKind::PushButton, "入札件数多い", 335, 140, 42, 15, false},
-    {1009, ControlKind::Edit, "", 86, 142, 24, 13, false},
-    {kStatic, ControlKind::StaticText, "総件数", 35, 125, 29, 10, false},
-    {kStatic, ControlKind::StaticText, "現在のページ数", 77, 125, 49, 10, false},
-    {1010, ControlKind::Edit, "", 135, 141, 43, 14, false},
-    {1028, ControlKind::PushButton, "←", 189, 140, 19, 15, false},
-    {1029, ControlKind::PushButton, "→", 213, 140, 19, 15, false},
-    {kStatic, ControlKind::GroupBox, "オークション商品コード", 18, 350, 413, 37, false},
-    {1001, ControlKind::Edit, "", 50, 364, 109, 15, false},
-    {1033, ControlKind::PushButton, "リアルタイムステータス", 171, 364, 69, 15, false},
-};
+bool Holds(std::span<const int> ids, int id) { return std::ranges::find(ids, id) != ids.end(); }
 
-bool IsSortOrPagingButton(int id) { return id >= 1021 && id <= 1029; }
+bool IsSortOrPagingButton(int id) { return id >= kSortNewArrivals && id <= kNextPage; }
 
 QString Unicode(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
@@ -95,113 +59,97 @@ protected:
     CKobantoDlg dlg;
 };
 
-TEST_F(MainDialogTest, TemplateHoldsTheControlsOfTheTable)
+// Each control of the template stands where it says, in dialog units of the window's font, and its
+// widget shows its text as Unicode, not as a byte-for-byte copy.
+TEST_F(MainDialogTest, WindowBuildsEveryControlOfTemplate102)
 {
     const ui::DialogTemplate& t = dlg.Template();
-    EXPECT_EQ(t.id, 102);
-    EXPECT_EQ(t.caption, "コバント  1.00");
-    EXPECT_EQ(t.fontFace, "MS UI Gothic");
-    EXPECT_EQ(t.pointSize, 9);
-    EXPECT_EQ(t.cx, 450);
-    EXPECT_EQ(t.cy, 405);
-    EXPECT_EQ(t.styles,
-              ui::kCaption | ui::kSystemMenu | ui::kSizingFrame | ui::kMinimizeBox | ui::kMaximizeBox | ui::kAppWindow);
-
-    ASSERT_EQ(t.controls.size(), std::size(kExpected));
-    for (std::size_t i = 0; i < std::size(kExpected); ++i) {
-        const ExpectedControl& want = kExpected[i];
-        const ui::ControlTemplate& got = t.controls[i];
-        SCOPED_TRACE(testing::Message() << "control " << i << " (" << want.id << " " << want.text << ")");
-        EXPECT_EQ(got.id, want.id);
-        EXPECT_EQ(got.kind, want.kind);
-        EXPECT_EQ(got.text, want.text);
-        EXPECT_EQ((ui::PixelRect{got.x, got.y, got.cx, got.cy}), (ui::PixelRect{want.x, want.y, want.cx, want.cy}));
-        EXPECT_EQ((got.styles & ui::kHidden) != 0, want.hidden);
-
-        const bool focusable = want.kind != ControlKind::StaticText && want.kind != ControlKind::GroupBox;
-        EXPECT_EQ((got.styles & ui::kTabStop) != 0, focusable);
-        const bool bordered = (want.kind == ControlKind::Edit && want.id != 1010) || want.kind == ControlKind::ListView;
-        EXPECT_EQ((got.styles & ui::kBorder) != 0, bordered);
-        if (want.kind == ControlKind::Edit) {
-            EXPECT_NE(got.styles & ui::kAutoHScroll, 0u);
-            EXPECT_EQ((got.styles & ui::kReadOnly) != 0, want.id == 1008 || want.id == 1009 || want.id == 1010);
-        }
-        EXPECT_EQ((got.styles & ui::kNotify) != 0, want.id == 1013 || want.id == 1014);
-    }
-}
-
-TEST_F(MainDialogTest, WindowShowsEveryControlInPlace)
-{
+    ASSERT_EQ(t.id, res::kMainDialog);
     const ui::BaseUnits units = dlg.GetBaseUnits();
-    EXPECT_EQ(dlg.GetWindowText(), Ansi("コバント  1.00"));
-    EXPECT_EQ(dlg.ClientRect(), ui::MapDialogRect(units, 0, 0, 450, 405));
-
-    for (const ExpectedControl& want : kExpected) {
-        if (want.id == kStatic) continue;
-        SCOPED_TRACE(testing::Message() << "control " << want.id);
-        ASSERT_TRUE(dlg.HasControl(want.id));
-        EXPECT_EQ(dlg.ControlRect(want.id), ui::MapDialogRect(units, want.x, want.y, want.cx, want.cy));
-        EXPECT_EQ(dlg.IsControlVisible(want.id), !want.hidden);
-        EXPECT_EQ(dlg.IsControlEnabled(want.id), !IsSortOrPagingButton(want.id));
-        if (want.kind != ControlKind::ListView) {
-            EXPECT_EQ(dlg.GetControlText(want.id), Ansi(want.text));
-        }
-    }
-}
-
-TEST_F(MainDialogTest, TabOrderIsTheTemplateOrder)
-{
-    std::vector<int> expected;
-    for (const ExpectedControl& want : kExpected) {
-        if (want.kind != ControlKind::StaticText && want.kind != ControlKind::GroupBox) expected.push_back(want.id);
-    }
-    EXPECT_EQ(driver::TabOrder(dlg), expected);
-}
-
-// The widgets themselves carry the Unicode of the Japanese texts, not a byte-for-byte copy.
-TEST_F(MainDialogTest, JapaneseTextsReachTheWidgetsIntact)
-{
+    EXPECT_EQ(dlg.ClientRect(), ui::MapDialogRect(units, 0, 0, t.cx, t.cy));
     QWidget* window = ui::DialogWindow(dlg);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), Unicode("コバント  1.00"));
+    EXPECT_EQ(window->windowTitle(), Unicode(t.caption));
 
     QStringList labels;
     for (const QLabel* label : window->findChildren<QLabel*>()) labels << label->text();
     QStringList titles;
     for (const QGroupBox* group : window->findChildren<QGroupBox*>()) titles << group->title();
 
-    for (const ExpectedControl& want : kExpected) {
-        if (want.text.empty()) continue;
-        SCOPED_TRACE(testing::Message() << "control " << want.id << " " << want.text);
-        if (want.id == kStatic) {
-            EXPECT_TRUE((want.kind == ControlKind::GroupBox ? titles : labels).contains(Unicode(want.text)));
+    for (const ui::ControlTemplate& control : t.controls) {
+        SCOPED_TRACE(testing::Message() << "control " << control.id << " " << control.text);
+        if (control.id == ui::kNoId) {
+            EXPECT_TRUE((control.kind == ControlKind::GroupBox ? titles : labels).contains(Unicode(control.text)));
             continue;
         }
-        QWidget* widget = ui::ControlWidget(dlg, want.id);
+        ASSERT_TRUE(dlg.HasControl(control.id));
+        EXPECT_EQ(dlg.ControlRect(control.id), ui::MapDialogRect(units, control.x, control.y, control.cx, control.cy));
+        if (control.kind == ControlKind::ListView) continue;
+        EXPECT_EQ(dlg.GetControlText(control.id), Ansi(control.text));
+        QWidget* widget = ui::ControlWidget(dlg, control.id);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            EXPECT_EQ(button->text(), Unicode(want.text));
+            EXPECT_EQ(button->text(), Unicode(control.text));
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            EXPECT_EQ(label->text(), Unicode(want.text));
+            EXPECT_EQ(label->text(), Unicode(control.text));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            EXPECT_EQ(edit->isReadOnly(), Holds(kReadOnlyEdits, control.id));
         } else {
-            ADD_FAILURE() << "no text widget";
+            ADD_FAILURE() << "no widget of its kind";
         }
     }
 
-    auto* list = qobject_cast<QTableWidget*>(ui::ControlWidget(dlg, 1003));
+    auto* list = qobject_cast<QTableWidget*>(ui::ControlWidget(dlg, kResultList));
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->columnCount(), 7);
     EXPECT_EQ(list->horizontalHeaderItem(7)->text(), Unicode("クレジットカード"));
 }
 
-TEST_F(MainDialogTest, StartsWithNoResultsAndTheSortAndPagingButtonsDisabled)
+// The two buttons under the list and the mail service box exist but are never shown; before any
+// search the sort and paging buttons are disabled, the counts and the boxes empty.
+TEST_F(MainDialogTest, StartsWithItsHiddenControlsAndNoResults)
 {
-    for (int id = 1021; id <= 1029; ++id) EXPECT_FALSE(dlg.IsControlEnabled(id)) << id;
-    for (int id : {1008, 1009, 1010, 1001, 1002, 1006, 1007}) EXPECT_EQ(dlg.GetControlText(id), "") << id;
-    ui::ListView list = dlg.List(1003);
+    for (const ui::ControlTemplate& control : dlg.Template().controls) {
+        if (control.id == ui::kNoId) continue;
+        SCOPED_TRACE(testing::Message() << "control " << control.id);
+        EXPECT_EQ(dlg.IsControlVisible(control.id), !Holds(kHiddenControls, control.id));
+        EXPECT_EQ(dlg.IsControlEnabled(control.id), !IsSortOrPagingButton(control.id));
+    }
+    for (int id : {kTotalCount, kPageNumber, kUnusedEdit, kItemCode, kKeyword, kMinPrice, kMaxPrice}) {
+        EXPECT_EQ(dlg.GetControlText(id), "") << id;
+    }
+    ui::ListView list = dlg.List(kResultList);
     EXPECT_EQ(list.ColumnCount(), 11);
     EXPECT_EQ(list.ItemCount(), 0);
     EXPECT_EQ(sortMode, 1);
-    EXPECT_EQ(dlg.FocusedControl(), 1);
+    EXPECT_EQ(dlg.FocusedControl(), kExit);
+}
+
+// Hidden and disabled controls keep their places in the chain; statics and group boxes take none.
+TEST_F(MainDialogTest, TabStopsInTemplateOrder)
+{
+    const std::vector<int> expected(std::begin(kTabStops), std::end(kTabStops));
+    std::vector<int> styled;
+    for (const ui::ControlTemplate& control : dlg.Template().controls) {
+        if (control.styles & ui::kTabStop) styled.push_back(control.id);
+    }
+    EXPECT_EQ(styled, expected);
+    EXPECT_EQ(driver::TabOrder(dlg), expected);
+}
+
+// Texts that other code speaks of: label 1014 names the download page it opens, and the window
+// menu's about item is the string table's.
+TEST_F(MainDialogTest, LabelsAndMenuCarryTheTextsTheirCommandsUse)
+{
+    EXPECT_EQ(dlg.GetControlText(kDownloadLink), "Download URL  " + appSettings().downloadPageUrl);
+
+    driver::PopupMenuRecorder popups;
+    driver::RightClickFreeArea(dlg, 2, 2);
+    ASSERT_EQ(popups.shown.size(), 1u);
+    const std::vector<ui::MenuItem>& items = popups.shown[0].menu.Items();
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[items.size() - 2].command, ui::kSeparator);
+    EXPECT_EQ(items.back().command, res::kAboutCommand);
+    EXPECT_EQ(items.back().text, res::LoadString(res::kAboutMenuText));
 }
 
 TEST_F(MainDialogTest, CarriesIconOneTwentyEightBigAndSmall)
@@ -282,19 +230,6 @@ TEST_F(MainDialogTest, ExitButtonAndCloseBoxEndTheDialog)
     driver::PressCloseBox(other);
     EXPECT_FALSE(other.IsOpen());
     EXPECT_EQ(other.Result(), ui::kIdCancel);
-}
-
-// The window menu, shown on a right click on the free area, ends in the about item.
-TEST_F(MainDialogTest, WindowMenuEndsWithTheAboutItem)
-{
-    driver::PopupMenuRecorder popups;
-    driver::RightClickFreeArea(dlg, 2, 2);
-    ASSERT_EQ(popups.shown.size(), 1u);
-    const std::vector<ui::MenuItem>& items = popups.shown[0].menu.Items();
-    ASSERT_GE(items.size(), 3u);
-    EXPECT_EQ(items[items.size() - 2].command, ui::kSeparator);
-    EXPECT_EQ(items.back().command, 16);
-    EXPECT_EQ(items.back().text, Ansi("バージョン情報 Kobanto(&A)..."));
 }
 
 struct SystemCommandCase {

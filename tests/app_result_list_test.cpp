@@ -1,6 +1,7 @@
 // The result list: its columns, and FillResultList over the result store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -304,6 +305,7 @@ TEST(ResultColumns, ElevenTitledColumnsWithGridLinesAndFullRowSelection)
 
 struct ListAction {
     const char* name;
+    ui::Event event;
     std::function<void(ui::Dialog&)> act;
 };
 
@@ -311,20 +313,45 @@ void PrintTo(const ListAction& a, std::ostream* os) { *os << a.name; }
 
 class ListActionTest : public ::testing::TestWithParam<ListAction> {};
 
-// No sorting by the header, no action on a double click or a new selection.
-TEST_P(ListActionTest, DoesNothing)
+// The main window, noting each notification that its own message map takes.
+class NotedKobantoDlg : public CKobantoDlg {
+public:
+    std::vector<ui::Event> taken;
+
+protected:
+    ui::MessageMap GetMessageMap() override
+    {
+        ui::MessageMap map = CKobantoDlg::GetMessageMap();
+        for (ui::MessageMapEntry& entry : map) {
+            entry.handler = [this, handler = std::move(entry.handler)](ui::Message& message) {
+                taken.push_back(message.event);
+                handler(message);
+            };
+        }
+        return map;
+    }
+};
+
+// The window takes the list's notification and does nothing with it: no sorting by the header
+// (the rows are in neither order of the clicked price column), no action on a double click or a
+// new selection.
+TEST_P(ListActionTest, IsTakenAndDoesNothing)
 {
-    CKobantoDlg dlg;
+    NotedKobantoDlg dlg;
     dlg.Create();
     PutReply(3, 1, 1);
+    SearchResults.itemPrice[0] = "1001";
+    SearchResults.itemPrice[1] = "1000";
     dlg.FillResultList();
     shell::ShellRecorder shell;
     driver::MessageBoxRecorder boxes;
     driver::ModalScript modal;
+    dlg.taken.clear();
 
     GetParam().act(dlg);
     driver::ProcessEvents();
 
+    EXPECT_NE(std::ranges::find(dlg.taken, GetParam().event), dlg.taken.end());
     ui::ListView list = dlg.List(kList);
     ASSERT_EQ(list.ItemCount(), 3);
     for (int row = 0; row < 3; ++row) EXPECT_EQ(list.ItemText(row, 0), Ansi(Item(row)));
@@ -334,15 +361,16 @@ TEST_P(ListActionTest, DoesNothing)
     EXPECT_TRUE(modal.shownTemplates.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, ListActionTest,
-    ::testing::Values(ListAction{"HeaderClick", [](ui::Dialog& d) { driver::ClickHeader(d, kList, 1); }},
-                      ListAction{"DoubleClick", [](ui::Dialog& d) { driver::DoubleClickRow(d, kList, 1); }},
-                      ListAction{"SelectionChange",
-                                 [](ui::Dialog& d) {
-                                     driver::ClickRow(d, kList, 0);
-                                     driver::ClickRow(d, kList, 2);
-                                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Actions, ListActionTest,
+                         ::testing::Values(ListAction{"HeaderClick", ui::Event::HeaderClick,
+                                                      [](ui::Dialog& d) { driver::ClickHeader(d, kList, 1); }},
+                                           ListAction{"DoubleClick", ui::Event::DoubleClick,
+                                                      [](ui::Dialog& d) { driver::DoubleClickRow(d, kList, 1); }},
+                                           ListAction{"SelectionChange", ui::Event::ItemChanged,
+                                                      [](ui::Dialog& d) {
+                                                          driver::ClickRow(d, kList, 0);
+                                                          driver::ClickRow(d, kList, 2);
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

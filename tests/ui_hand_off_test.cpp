@@ -3,6 +3,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -143,12 +145,32 @@ TEST(HandOff, OnTheUserInterfaceThreadACallRunsAtOnce)
     EXPECT_EQ(HandOff().Ask(stop, [] { return 7; }), std::nullopt);
 }
 
-TEST(Pause, TheStopSignalEndsARealPause)
+// Real time: a pause lasts at least its length, and the stop signal ends one of an hour, whether it
+// is raised before the pause or during it.
+TEST(Pause, ARealPauseLastsItsLengthUnlessTheStopSignalEndsIt)
 {
-    StopSignal stop;
-    std::thread sleeper([&] { Pause(3'600'000, stop); });
-    stop.Raise();
-    sleeper.join();
+    const StopSignal idle;
+    const auto start = std::chrono::steady_clock::now();
+    Pause(30, idle);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+
+    for (const bool raisedFirst : {true, false}) {
+        StopSignal stop;  // copies share the one signal
+        if (raisedFirst) stop.Raise();
+        std::promise<void> started, ended;
+        std::future<void> hasStarted = started.get_future(), hasEnded = ended.get_future();
+        // Detached, so that a pause the signal fails to end fails the test instead of hanging it.
+        std::thread([stop, started = std::move(started), ended = std::move(ended)]() mutable {
+            started.set_value();
+            Pause(3'600'000, stop);
+            ended.set_value();
+        }).detach();
+        hasStarted.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // into the pause, as a rule
+        stop.Raise();
+        EXPECT_EQ(hasEnded.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+            << "raised first: " << raisedFirst;
+    }
 }
 
 TEST(Pause, TheTestClockMovesOnlyByThePauses)
