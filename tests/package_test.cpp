@@ -63,7 +63,8 @@ TEST(Package, HoldsTheProgramsDeclaresTheirPackagesAndRunsWhereInstalled)
     const Finished depends = test::RunCommand("dpkg-deb -f " + Quoted(deb) + " Depends");
     ASSERT_EQ(depends.status, 0) << depends.output;
     const std::vector<std::string> names = PackageNames(depends.output.substr(0, depends.output.find('\n')));
-    for (const char* wanted : {"libqt6widgets6", "libcurl4", "libcpp-httplib", "fonts-ipafont-gothic", "libc6"})
+    for (const char* wanted :
+         {"libqt6widgets6", "libcurl4", "libasound2", "libcpp-httplib", "fonts-ipafont-gothic", "libc6"})
         EXPECT_TRUE(HasPackageStartingWith(names, wanted)) << wanted << " in " << depends.output;
     for (const std::string& name : names) {
         EXPECT_FALSE(name.ends_with("-dev")) << name;
