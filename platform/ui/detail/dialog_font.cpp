@@ -2,26 +2,33 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QStringList>
 
 namespace ui::detail {
 
 namespace {
 
 constexpr int kStandardDpi = 96;
-// MS UI Gothic is proportional: its nearest stand-in comes first.
-constexpr const char* kJapaneseFallbacks[] = {"IPAPGothic", "IPAGothic"};
+
+// The platform's dialog faces are proportional (MS Shell Dlg is MS UI Gothic on a Japanese system),
+// so their stand-ins are the proportional Japanese faces that Debian ships, in the order of how many
+// of the templates' texts fit their controls in each (the IPA face and its Takao copy fit the most).
+constexpr const char* kJapaneseFaces[] = {"IPAPGothic", "TakaoPGothic", "IPAexGothic", "VL PGothic",
+                                          "Noto Sans CJK JP"};
+
+// Looked up by name in the font database, which knows a family by every name its font carries,
+// whatever the locale; a name the font configuration merely maps elsewhere (as it maps "MS UI
+// Gothic" to the locale's preferred face) is not installed.
+bool IsInstalled(const QString& family) { return QFontDatabase::hasFamily(family); }
 
 }  // namespace
 
 QFont DialogFont(std::string_view face, int pointSize)
 {
-    const QStringList installed = QFontDatabase::families();
     QString family = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
-    if (!installed.contains(family)) {
-        for (const char* fallback : kJapaneseFallbacks) {
-            if (installed.contains(QString::fromLatin1(fallback))) {
-                family = QString::fromLatin1(fallback);
+    if (!IsInstalled(family)) {
+        for (const char* standIn : kJapaneseFaces) {
+            if (IsInstalled(QString::fromLatin1(standIn))) {
+                family = QString::fromLatin1(standIn);
                 break;
             }
         }

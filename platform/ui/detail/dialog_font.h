@@ -9,8 +9,9 @@
 
 namespace ui::detail {
 
-// The template's face where it is installed, else the installed Japanese fonts, at the template's
-// point size on a 96 dpi display (the platform's standard).
+// The template's face where a font of that name is installed, else the first installed of the
+// proportional Japanese faces, at the template's point size on a 96 dpi display (the platform's
+// standard). The same face under every locale: no locale-dependent alias answers for the name.
 QFont DialogFont(std::string_view face, int pointSize);
 
 BaseUnits MeasureBaseUnits(const QFont& font);
