@@ -2,6 +2,8 @@
 // two-byte JIS X 0208 position against a second, independent formula.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 
 #include "monitor/euc_to_sjis.h"
@@ -38,6 +40,9 @@ TEST(EucToSjisTest, EachKindOfByteAsTheArithmeticGivesIt)
         {"single bytes copied", Bytes({0x80, 0x8D, 0xA0, 0xFF, 0x00, 0x7F}),
          Bytes({0x80, 0x8D, 0xA0, 0xFF, 0x00, 0x7F})},
         {"lead byte at the very end", Bytes({'a', 0xA4}), Bytes({'a', 0x00, 0x00})},
+        {"lead byte after eight ASCII bytes", "abcdefgh" + Bytes({0xA4}), "abcdefgh" + Bytes({0x00, 0x00})},
+        {"malformed pair inside a run of pairs", Bytes({0xA4, 0xA2, 0xA4, 0xA2, 0xA4, 0xA2, 0xA4, 0x41, 0xA4, 0xA2}),
+         Bytes({0x82, 0xA0, 0x82, 0xA0, 0x82, 0xA0, 0x00, 0x00, 0x82, 0xA0})},
         {"0x8E at the very end", Bytes({'a', 0x8E}), Bytes({'a', 0x00})},
         {"empty", "", ""},
     };
@@ -54,17 +59,79 @@ std::string ShiftJisOfRowCell(int ku, int ten)
     return Bytes({lead, trail});
 }
 
+// Each position alone, and each within a run of Japanese text at each of four offsets from the run's
+// start, since runs are converted several pairs at a time.
 TEST(EucToSjisTest, EveryTwoBytePositionMatchesTheRowAndCellNumbering)
 {
     int mismatches = 0;
     for (int first = 0xA1; first <= 0xFE; ++first) {
+        std::string run;
+        std::string expected;
         for (int second = 0xA1; second <= 0xFE; ++second) {
-            const std::string sjis = EucToSjis(Bytes({first, second}));
-            const std::string expected = ShiftJisOfRowCell(first - 0xA0, second - 0xA0);
-            if (sjis != expected && ++mismatches <= 5) ADD_FAILURE() << std::hex << first << ' ' << second;
+            const std::string sjis = ShiftJisOfRowCell(first - 0xA0, second - 0xA0);
+            if (EucToSjis(Bytes({first, second})) != sjis && ++mismatches <= 5)
+                ADD_FAILURE() << std::hex << first << ' ' << second;
+            run += Bytes({first, second});
+            expected += sjis;
+        }
+        for (int offset = 0; offset < 4; ++offset) {
+            if (EucToSjis(run) != expected && ++mismatches <= 5) ADD_FAILURE() << std::hex << first << " in a run";
+            run.insert(0, Bytes({0xA1, 0xA1}));
+            expected.insert(0, Bytes({0x81, 0x40}));
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// Random texts made of pieces whose conversion is known one by one: ASCII runs, pairs, half-width
+// katakana, 0x8F, single high bytes and malformed pairs, in any order and at any offset.
+TEST(EucToSjisTest, MixedTextsConvertPieceByPiece)
+{
+    std::mt19937 random(11);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::string euc;
+        std::string sjis;
+        const int pieces = pick(1, 40);
+        for (int p = 0; p < pieces; ++p) {
+            switch (pick(0, 6)) {
+            case 0:
+                for (int n = pick(1, 20); n > 0; --n) {
+                    const char c = static_cast<char>(pick(0x01, 0x7F));
+                    euc += c;
+                    sjis += c;
+                }
+                break;
+            case 1:
+            case 2:
+                for (int n = pick(1, 12); n > 0; --n) {
+                    const int ku = pick(1, 94), ten = pick(1, 94);
+                    euc += Bytes({ku + 0xA0, ten + 0xA0});
+                    sjis += ShiftJisOfRowCell(ku, ten);
+                }
+                break;
+            case 3: {
+                const int next = pick(0x00, 0xFF);
+                euc += Bytes({0x8E, next});
+                sjis += Bytes({next});
+                break;
+            }
+            case 4: {
+                const int single = std::array{0x80, 0x8D, 0x8F, 0x90, 0xA0, 0xFF}[pick(0, 5)];
+                euc += Bytes({single});
+                sjis += Bytes({single});
+                break;
+            }
+            default: {
+                const int second = std::array{0x00, 0x41, 0x7F, 0x80, 0xA0, 0xFF}[pick(0, 5)];
+                euc += Bytes({pick(0xA1, 0xFE), second});
+                sjis += Bytes({0x00, 0x00});
+                break;
+            }
+            }
+        }
+        ASSERT_EQ(EucToSjis(euc), sjis) << "trial " << trial;
+    }
 }
 
 TEST(EucToSjisTest, TheScrapersSeeThePageUpToItsFirstZeroByte)
