@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 #include "client/fetch.h"
 #include "platform/http/http_client.h"
 #include "tests/support/test_http_server.h"
@@ -95,15 +95,13 @@ BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
+std::unique_ptr<bench::Environment> bench::Prepare(int&, char**)
 {
-    if (!http::StartUp()) return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return http::StartUp() ? std::make_unique<Environment>() : nullptr;
+}
+
+void bench::PrintRatios(const RatioReporter& reporter)
+{
     reporter.PrintRatio("BM_FetchApiReply", "BM_PlainCurlEasyFetch", " (target: at most 1.1x)");
     reporter.PrintRatio("BM_FetchPage", "BM_PlainCurlEasyFetch");
-    benchmark::Shutdown();
-    return 0;
 }

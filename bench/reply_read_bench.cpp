@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "results/reply_reader.h"
 #include "tests/support/recording_owner.h"
 #include "tests/support/reply_builder.h"
@@ -56,4 +57,9 @@ BENCHMARK(BM_MemmemScansBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+std::unique_ptr<bench::Environment> bench::Prepare(int&, char**) { return std::make_unique<Environment>(); }
+
+void bench::PrintRatios(const RatioReporter& reporter)
+{
+    reporter.PrintRatio("BM_ReadSearchReply", "BM_MemmemScansBaseline");
+}

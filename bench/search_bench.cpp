@@ -9,20 +9,18 @@
 #include <curl/curl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/kobanto_dlg.h"
 #include "app/search_state.h"
-#include "bench/ratio_reporter.h"
+#include "bench/gui_environment.h"
 #include "client/fetch.h"
 #include "client/request_url.h"
 #include "client/settings.h"
 #include "platform/http/http_client.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/widgets.h"
-#include "res/images.h"
 #include "res/resource.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_working_dir.h"
@@ -123,31 +121,35 @@ BENCHMARK(BM_SearchCommandPainted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    res::RegisterIcons();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!http::StartUp()) return 1;
+namespace {
 
-    test::SimProcess simulator({"--port", "0", "--speed", "0", "--start", "2010-09-15 12:00:00", "--no-bidders"});
-    if (simulator.port() == 0) {
+struct SearchEnvironment : bench::GuiEnvironment {
+    using GuiEnvironment::GuiEnvironment;
+
+    test::SimProcess simulator{{"--port", "0", "--speed", "0", "--start", "2010-09-15 12:00:00", "--no-bidders"}};
+    TempWorkingDir workingDir;  // the reply file's
+};
+
+}  // namespace
+
+std::unique_ptr<bench::Environment> bench::Prepare(int& argc, char** argv)
+{
+    auto environment = std::make_unique<SearchEnvironment>(argc, argv);
+    if (!http::StartUp()) return nullptr;
+    if (environment->simulator.port() == 0) {
         std::fprintf(stderr, "search_bench: auction-sim did not start\n");
-        return 1;
+        return nullptr;
     }
-    std::string apiHost = "--api-host=127.0.0.1:" + std::to_string(simulator.port());
+    std::string apiHost = "--api-host=127.0.0.1:" + std::to_string(environment->simulator.port());
     char program[] = "kobanto";
     char* settings[] = {program, apiHost.data()};
     InitClientSettings(2, settings);
-    const TempWorkingDir workingDir;  // the reply file's
+    return environment;
+}
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+void bench::PrintRatios(const RatioReporter& reporter)
+{
     reporter.PrintRatio("BM_FetchApiReply", "BM_PlainCurlFetch");
     reporter.PrintRatio("BM_SearchCommand", "BM_PlainCurlFetch", " (target: at most 1.2x)");
     reporter.PrintRatio("BM_SearchCommandPainted", "BM_PlainCurlFetch");
-    benchmark::Shutdown();
-    return 0;
 }

@@ -16,15 +16,13 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/kobanto_dlg.h"
+#include "bench/gui_environment.h"
 #include "platform/ui/widgets.h"
-#include "res/images.h"
 
 namespace {
 
@@ -172,54 +170,23 @@ void BM_EmptyDialogFloor(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyDialogFloor)->Unit(benchmark::kMillisecond);
 
-// Prints the figures of the main window as ratios to the plain Qt window after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const auto heap = run.counters.find("heap_bytes");
-            figures_[run.benchmark_name()] = {run.GetAdjustedRealTime(),
-                                              heap == run.counters.end() ? 0 : heap->second.value};
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto window = figures_.find("BM_MainWindow");
-        const auto plain = figures_.find("BM_PlainQtWindowBaseline");
-        const auto floor = figures_.find("BM_EmptyDialogFloor");
-        if (window == figures_.end() || plain == figures_.end() || floor == figures_.end()) return;
-        std::printf("main window / plain Qt window: time %.2fx, heap %.2fx (targets: at most 1.5x each)\n",
-                    window->second.time / plain->second.time, window->second.heap / plain->second.heap);
-        // Most of either heap is the window's backing store, which the empty window holds as well.
-        std::printf("beyond the empty window of the same size: heap %.2fx\n",
-                    (window->second.heap - floor->second.heap) / (plain->second.heap - floor->second.heap));
-    }
-
-private:
-    struct Figures {
-        double time;
-        double heap;
-    };
-    std::map<std::string, Figures> figures_;
-};
-
 }  // namespace
 
-int main(int argc, char** argv)
+std::unique_ptr<bench::Environment> bench::Prepare(int& argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    res::RegisterIcons();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return std::make_unique<GuiEnvironment>(argc, argv);
+}
+
+// The main window against the plain Qt window; most of either heap is the window's backing store,
+// which the empty window of the same size holds as well.
+void bench::PrintRatios(const RatioReporter& reporter)
+{
+    reporter.PrintRatio("BM_MainWindow", "BM_PlainQtWindowBaseline", " (target: at most 1.5x)");
+    reporter.PrintRatio("BM_MainWindow", "BM_PlainQtWindowBaseline", " (target: at most 1.5x)", "heap_bytes");
+    const auto window = reporter.Figure("BM_MainWindow", "heap_bytes");
+    const auto plain = reporter.Figure("BM_PlainQtWindowBaseline", "heap_bytes");
+    const auto floor = reporter.Figure("BM_EmptyDialogFloor", "heap_bytes");
+    if (window && plain && floor) {
+        std::printf("beyond the empty window of the same size: heap %.2fx\n", (*window - *floor) / (*plain - *floor));
+    }
 }
