@@ -33,6 +33,9 @@ constexpr int kPreviousPageStep = 2;
 
 constexpr int kFetchFailed = -1;
 
+// Whatever body the fetch takes, its reply file is read whole.
+static_assert(2 * kMaxReplyBodyBytes <= kReplyFileLimit);
+
 struct ReplyMessage {
     std::uint8_t code;
     const char* text;
@@ -150,10 +153,12 @@ void CKobantoDlg::RunSearch(int sortCode, int pageStep)
 
     // After repeated time-outs the fetch has shown its message; the partial reply is read all the same.
     if (FetchApiReply(ComposeSearchUrl(request), *this, replyText, fetchOptions_) == kFetchFailed) {
+        ReleaseReplyText();
         ShowErrorMessage(Ansi("回線が切れている可能性があります。"), Ansi("環境エラー"));
         return;
     }
     WriteReplyFile(replyText);
+    ReleaseReplyText();
     const std::uint8_t code = ReadSearchReply(*this);
     if (code == kReplySuccess) {
         FillResultList();

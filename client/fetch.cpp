@@ -7,6 +7,8 @@
 
 AnsiString replyText;
 
+void ReleaseReplyText() { AnsiString().swap(replyText); }
+
 namespace {
 
 constexpr char kSessionAgent[] = "Session1";

@@ -16,8 +16,12 @@ inline constexpr int kSuccessStatus = 200;
 // bound of the readers, as writing the file may turn every LF into CR LF. A longer body fails.
 inline constexpr std::size_t kMaxReplyBodyBytes = std::size_t{4} << 20;
 
-// The body of the last API reply; written only by FetchApiReply's callers on the user-interface thread.
+// The body of the last API reply, from the fetch to the reply file; written only by FetchApiReply's
+// callers, one command at a time.
 extern AnsiString replyText;
+
+// Empties replyText and gives its memory back: nothing reads the body once the command is past it.
+void ReleaseReplyText();
 
 struct FetchOptions {
     std::chrono::milliseconds receiveDeadline = kReceiveDeadline;

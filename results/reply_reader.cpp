@@ -1,9 +1,12 @@
 #include "results/reply_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/dynlib/dynlib.h"
 #include "results/character_references.h"
@@ -14,35 +17,38 @@ namespace {
 
 constexpr const char* kReplyFileName = "utf8_xml.xml";
 constexpr const char* kLibraryFileName = "tagpick.dll";
-constexpr std::size_t kReplyFileLimit = 65536;
 // The library is never told the size of the field it writes to and delivers texts of up to 16,383
 // bytes, so the transfer field has room for the longest.
 constexpr std::size_t kElementTextSize = 16384;
 
-char replyFileText[kReplyFileLimit + 1];
 char elementText[kElementTextSize];
 
 enum class Reply { kSearch, kItemCode };
 
+using GetXmlItemNum = decltype(XtrGetXmlItemNum);
 using GetXmlData = decltype(XtrGetXmlData);
 
-// The text of one element of the reply in replyFileText, converted to code page 932, with its
-// character references decoded.
+// The text of one element of the reply, converted to code page 932, with its character
+// references decoded.
 class ElementReader {
 public:
-    explicit ElementReader(GetXmlData* getXmlData) : getXmlData_(getXmlData) {}
+    ElementReader(GetXmlData* getXmlData, const std::string& replyFileText)
+        : getXmlData_(getXmlData), replyFileText_(replyFileText.c_str())
+    {
+    }
 
     // The field is emptied first, so that an element the reply lacks comes out empty rather than
     // as the text of the extraction before it.
     AnsiString operator()(const char* startTag, int occurrence) const
     {
         elementText[0] = '\0';
-        getXmlData_(elementText, startTag, occurrence, replyFileText);
+        getXmlData_(elementText, startTag, occurrence, replyFileText_);
         return DecodeCharacterReferences(elementText);
     }
 
 private:
     GetXmlData* getXmlData_;
+    const char* replyFileText_;
 };
 
 // The item elements in the order they are read; itemCode is declared last but read second.
@@ -70,17 +76,23 @@ void ShowXmlError(ui::OwnerWindow& owner, const char* message)
     owner.ShowErrorMessage(Ansi(message), Ansi("XMLエラー"));
 }
 
-// The first 65,536 bytes of the reply file into replyFileText, terminated right after the bytes
-// read; a failed read leaves the empty text. False when the file cannot be opened.
-bool ReadReplyFile()
+// The reply file's text, whole up to kReplyFileLimit bytes, at which a longer file is cut; a failed
+// read gives the empty text. Nothing when the file cannot be opened. The text lives for one run.
+std::optional<std::string> ReadReplyFile()
 {
     std::FILE* file = std::fopen(kReplyFileName, "rb");
-    if (!file) return false;
-    std::size_t length = std::fread(replyFileText, 1, kReplyFileLimit, file);
-    if (std::ferror(file)) length = 0;
-    replyFileText[length] = '\0';
+    if (!file) return std::nullopt;
+    std::string text;
+    std::array<char, 64 * 1024> chunk;
+    while (text.size() < kReplyFileLimit) {
+        const std::size_t read =
+            std::fread(chunk.data(), 1, std::min(chunk.size(), kReplyFileLimit - text.size()), file);
+        if (read == 0) break;
+        text.append(chunk.data(), read);
+    }
+    if (std::ferror(file)) text.clear();
     std::fclose(file);
-    return true;
+    return text;
 }
 
 // As atoi takes it, with values beyond int's range held at its ends.
@@ -121,10 +133,17 @@ void ReadItems(const ElementReader& read, ItemTables<Slots>& tables)
     }
 }
 
+// The "<Item>" elements of the reply, 0 for none.
+int CarriedItems(GetXmlItemNum* getXmlItemNum, const std::string& replyFileText)
+{
+    return std::max(getXmlItemNum(replyFileText.c_str()), 0);
+}
+
 std::uint8_t ReadReply(ui::OwnerWindow& owner, Reply reply)
 {
     if (reply == Reply::kSearch) replyStatus = "OFF";
-    if (!ReadReplyFile()) {
+    const std::optional<std::string> replyFileText = ReadReplyFile();
+    if (!replyFileText) {
         owner.ShowErrorMessage(Ansi("ファイル openできません"), Ansi("ファイルエラー"));
         return kReplyReadFailed;
     }
@@ -134,15 +153,15 @@ std::uint8_t ReadReply(ui::OwnerWindow& owner, Reply reply)
         ShowXmlError(owner, "LoadLibrary openできません");
         return kReplyReadFailed;
     }
-    // Bound as part of the library's interface, though the readers never call it.
-    if (!dynlib::GetProcAddress(library, "XtrGetXmlItemNum")) ShowXmlError(owner, "関数動作できません");
+    GetXmlItemNum* const getXmlItemNum = dynlib::GetProcAddressAs<GetXmlItemNum>(library, "XtrGetXmlItemNum");
+    if (!getXmlItemNum) ShowXmlError(owner, "関数動作できません");
     GetXmlData* const getXmlData = dynlib::GetProcAddressAs<GetXmlData>(library, "XtrGetXmlData");
     if (!getXmlData) {
         ShowXmlError(owner, "関数動作できません");
         dynlib::FreeLibrary(library);
         return kReplyReadFailed;
     }
-    const ElementReader read(getXmlData);
+    const ElementReader read(getXmlData, *replyFileText);
 
     const AnsiString status = read("<Status>", 0);
     if (status != "Success") {
@@ -151,10 +170,14 @@ std::uint8_t ReadReply(ui::OwnerWindow& owner, Reply reply)
     }
     if (reply == Reply::kSearch) replyStatus = "ON";
     ReadCounters(read, reply);
-    if (reply == Reply::kSearch)
+    if (reply == Reply::kSearch) {
+        // A reply that announces more items than it carries lists the items it carries: no row
+        // is made up for an item the reply does not hold.
+        if (getXmlItemNum) hitCount = std::min(hitCount, CarriedItems(getXmlItemNum, *replyFileText));
         ReadItems(read, SearchResults);
-    else
+    } else {
         ReadItems(read, CodeResults);
+    }
 
     if (!dynlib::FreeLibrary(library)) {
         ShowXmlError(owner, "LoadLibrary 解放できません");

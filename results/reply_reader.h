@@ -2,6 +2,7 @@
 // "tagpick.dll" for the length of the run, and fills the result store from the reply.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/ui/owner_window.h"
@@ -18,7 +19,12 @@ enum ReplyCode : std::uint8_t {
     kReplyReadFailed = 255,  // the file, the library or one of its functions; reported already
 };
 
-// An AuctionItemSearch reply into SearchResults; sets replyStatus.
+// The longest reply file read: far beyond any real reply, whose 15 items take a few kilobytes each.
+// A longer file is cut there.
+inline constexpr std::size_t kReplyFileLimit = std::size_t{8} << 20;
+
+// An AuctionItemSearch reply into SearchResults; sets replyStatus. hitCount is the reply's "<hits>",
+// but never more than the "<Item>" elements it carries.
 std::uint8_t ReadSearchReply(ui::OwnerWindow& owner);
 
 // An AuctionItemCodeSearch reply into slot 0 of CodeResults; hitCount becomes 1.

@@ -84,7 +84,8 @@ constexpr char kLot[] = "まとめ";  // 32 listings: pages of 15, 15 and 2
 constexpr char kLotEncoded[] = "%E3%81%BE%E3%81%A8%E3%82%81";
 constexpr char kBook[] = "本";  // 44 listings
 constexpr char kBookEncoded[] = "%E6%9C%AC";
-constexpr char kNothing[] = "該当なし";  // in no title
+constexpr char kLocomotive[] = "機関車";  // 15 listings with long captions: one page of more than 64 KiB
+constexpr char kNothing[] = "該当なし";   // in no title
 constexpr char kNothingEncoded[] = "%E8%A9%B2%E5%BD%93%E3%81%AA%E3%81%97";
 
 constexpr char kLowPrice[] = "%2BitemPrice";
@@ -167,19 +168,29 @@ protected:
         return names;
     }
 
-    // The item names of the last reply relayed, in its order, as the list shows them.
-    static std::vector<std::string> LastReplyNames()
+    // The texts of one item element in the last reply relayed, in its order, as the list shows them.
+    static std::vector<std::string> LastReplyTexts(const std::string& element)
     {
         const std::vector<test::RecordingProxy::Exchange> exchanges = test::Proxy().Exchanges();
-        std::vector<std::string> names;
-        if (exchanges.empty()) return names;
+        std::vector<std::string> texts;
+        if (exchanges.empty()) return texts;
         const std::string& reply = exchanges.back().reply;
-        const std::string open = "<itemName>", close = "</itemName>";
+        const std::string open = "<" + element + ">", close = "</" + element + ">";
         for (std::size_t at = reply.find(open); at != std::string::npos; at = reply.find(open, at)) {
             at += open.size();
-            names.push_back(Utf8(Ansi(reply.substr(at, reply.find(close, at) - at))));
+            texts.push_back(Utf8(Ansi(reply.substr(at, reply.find(close, at) - at))));
         }
-        return names;
+        return texts;
+    }
+    static std::vector<std::string> LastReplyNames() { return LastReplyTexts("itemName"); }
+
+    // One column of every row.
+    std::vector<std::string> ListColumn(int column)
+    {
+        ui::ListView list = dlg.List(kResultList);
+        std::vector<std::string> texts;
+        for (int row = 0; row < list.ItemCount(); ++row) texts.push_back(Utf8(list.ItemText(row, column)));
+        return texts;
     }
 
     // Every box of the search flow is the main window's, with the error icon.
@@ -586,12 +597,38 @@ TEST_F(SearchCommandTest, FiveSlowRepliesShowTheFetchMessageOnceThenTheOutcomeOf
     Click(kSearch);
 
     EXPECT_EQ(Targets(), std::vector<std::string>(5, SearchTarget(kWatchEncoded, kLowPrice)));
-    EXPECT_TRUE(std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n").starts_with(replyText)) << replyText;
+    EXPECT_TRUE(replyText.empty());
     EXPECT_THAT(boxes.Messages(), ElementsAre(kNoReception, kOtherStatus));
     ExpectBoxesOwnedByTheWindow();
     EXPECT_THAT(ListNames(), IsEmpty());
     EXPECT_EQ(resultsReady, 0);
     EXPECT_FALSE(ReplyFileExists());
+}
+
+// ---- long replies ----
+
+// The locomotives' captions make their page of 15 far longer than 64 KiB: every item is listed
+// with its own values, none with the texts that empty fields would show.
+TEST_F(SearchCommandTest, LongReplyListsAllFifteenItems)
+{
+    Search(kLocomotive);
+
+    ASSERT_EQ(test::Proxy().Exchanges().size(), 1u);
+    EXPECT_GT(test::Proxy().Exchanges()[0].reply.size(), 65536u);
+    const std::vector<std::string> names = LastReplyNames();
+    EXPECT_EQ(names.size(), 15u);
+    EXPECT_EQ(ListNames(), names);
+    std::vector<std::string> postage, card;
+    for (const std::string& flag : LastReplyTexts("postageFlag")) postage.push_back(flag == "1" ? "送料別" : "送料込");
+    for (const std::string& flag : LastReplyTexts("creditCardFlag"))
+        card.push_back(flag == "1" ? "利用可" : "利用不可");
+    EXPECT_EQ(ListColumn(6), postage);
+    EXPECT_EQ(ListColumn(7), card);
+    EXPECT_EQ(ListColumn(10), LastReplyTexts("shopName"));
+    EXPECT_THAT(boxes.Messages(), IsEmpty());
+    // Nothing reads the body once it is in the reply file: its memory is given back.
+    EXPECT_TRUE(replyText.empty());
+    EXPECT_LT(replyText.capacity(), 64u);
 }
 
 // ---- the reply file ----

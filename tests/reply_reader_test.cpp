@@ -453,14 +453,16 @@ TEST_P(SearchHits, DecideHowManySlotsAreFilled)
     ExpectBuiltItems(SearchResults, c.filled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, SearchHits,
-                         testing::Values(HitsCase{"Zero", "0", 2, 0, 0}, HitsCase{"NotANumber", "abc", 2, 0, 0},
-                                         HitsCase{"NumberWithSpaceBeforeAndTextAfter", " 2x", 3, 2, 2},
-                                         HitsCase{"Negative", "-3", 2, -3, 0},
-                                         HitsCase{"AllOfTheTables", "18", 18, 18, 18},
-                                         HitsCase{"MoreThanTheTablesHold", "20", 20, 20, 18},
-                                         HitsCase{"BeyondTheIntegerRange", "99999999999", 20, INT_MAX, 18}),
-                         [](const testing::TestParamInfo<HitsCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Readers, SearchHits,
+    testing::Values(HitsCase{"Zero", "0", 2, 0, 0}, HitsCase{"NotANumber", "abc", 2, 0, 0},
+                    HitsCase{"NumberWithSpaceBeforeAndTextAfter", " 2x", 3, 2, 2}, HitsCase{"Negative", "-3", 2, -3, 0},
+                    HitsCase{"AllOfTheTables", "18", 18, 18, 18}, HitsCase{"MoreThanTheTablesHold", "20", 20, 20, 18},
+                    // No row for an item that the reply does not hold.
+                    HitsCase{"MoreThanTheReplyCarries", "15", 10, 10, 10}, HitsCase{"NoneOfThemCarried", "15", 0, 0, 0},
+                    HitsCase{"TwoToThe31", "2147483648", 3, 3, 3},
+                    HitsCase{"BeyondTheIntegerRange", "99999999999", 20, 20, 18}),
+    [](const testing::TestParamInfo<HitsCase>& info) { return std::string(info.param.name); });
 
 // An element an item lacks comes out empty, not as the text read before it.
 TEST_F(ReaderTest, FieldMissingFromAnItemIsEmpty)
@@ -494,7 +496,21 @@ TEST_F(ReaderTest, ShorterReplyIsReadWithoutTheTailOfTheLongerOneBefore)
     EXPECT_EQ(SearchResults.itemName[1], Ansi("インク 青 ボトル"));
 }
 
-// A reply whose "<pageCount>" element ends at the given byte, within a file of more than 65,536.
+// Fifteen items with long texts: far more than 64 KiB, read to its end.
+TEST_F(ReaderTest, LongReplyIsReadWhole)
+{
+    const std::string reply = BuildReply({.hits = "15", .items = 15, .descriptionBytes = 4400});
+    ASSERT_GT(reply.size(), 65536u);
+    WriteReply(reply);
+    Install(Library::kReal);
+
+    EXPECT_EQ(ReadSearchReply(owner_), kReplySuccess);
+
+    EXPECT_EQ(hitCount, 15);
+    ExpectBuiltItems(SearchResults, 15);
+}
+
+// A reply whose "<pageCount>" element ends at the given byte, within a file longer than the bound.
 std::string LongReplyWithPageCountEndingAt(std::size_t end)
 {
     const std::string head = "<Status>Success</Status><count>5</count><page>1</page><hits>0</hits><padding>";
@@ -512,7 +528,7 @@ std::ostream& operator<<(std::ostream& out, const LengthCase& c) { return out <<
 
 class LongReplyFile : public ReaderTest, public testing::WithParamInterface<LengthCase> {};
 
-TEST_P(LongReplyFile, IsReadUpTo65536Bytes)
+TEST_P(LongReplyFile, IsReadUpToTheBound)
 {
     WriteReply(LongReplyWithPageCountEndingAt(GetParam().pageCountEnd));
     Install(Library::kReal);
@@ -524,8 +540,8 @@ TEST_P(LongReplyFile, IsReadUpTo65536Bytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, LongReplyFile,
-                         testing::Values(LengthCase{"ElementEndsAtTheLastByteRead", 65536, "12"},
-                                         LengthCase{"ElementCutOff", 65537, ""}),
+                         testing::Values(LengthCase{"ElementEndsAtTheLastByteRead", kReplyFileLimit, "12"},
+                                         LengthCase{"ElementCutOff", kReplyFileLimit + 1, ""}),
                          [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

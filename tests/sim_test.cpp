@@ -457,8 +457,9 @@ TEST(SimCatalogueTest, BundledListingsCoverEveryFlagAndSurviveBothCodePages)
     std::set<std::string> genres;
     for (int page = 1; page <= pages; ++page) {
         const std::string xml = Fetch(sim.port(), query + "&page=" + std::to_string(page)).body;
-        // The program reads at most 64 KiB of a reply, and each element text into 1,024 bytes.
-        EXPECT_LT(xml.size(), 65536u) << "page " << page;
+        // The reply file the program reads, with every LF turned into CR LF, stays within its bound;
+        // each element text fits 1,024 bytes.
+        EXPECT_LT(2 * xml.size(), kReplyFileLimit) << "page " << page;
         for (const std::string& item : ItemBlocks(xml)) {
             for (const char* element : kItemElements) {
                 const std::string text = Nth(item, element).value_or("");
