@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 #include "monitor/euc_to_sjis.h"
 #include "monitor/item_page_scraper.h"
 #include "monitor/item_status.h"
@@ -101,18 +101,17 @@ BENCHMARK(BM_WholePoll)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
+std::unique_ptr<bench::Environment> bench::Prepare(int&, char**)
 {
     if (Page().size() < kPageBytes - 512) {
         std::fprintf(stderr, "the saved item page could not be read\n");
-        return 1;
+        return nullptr;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return std::make_unique<Environment>();
+}
+
+void bench::PrintRatios(const RatioReporter& reporter)
+{
     reporter.PrintRatio("BM_EucToSjis", "BM_IconvEucJpToCp932", " (target: at most 0.333x)");
     reporter.PrintRatio("BM_WholePoll", "BM_IconvEucJpToCp932");
-    benchmark::Shutdown();
-    return 0;
 }
