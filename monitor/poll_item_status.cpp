@@ -55,9 +55,8 @@ void ReadItemStatus(const ui::StopSignal& stop)
 
 }  // namespace
 
-void PollItemStatus(CRealtimeStatus& window, const ui::StopSignal& stop)
+void PollItemStatus(CRealtimeStatus& window, const ui::HandOff& handOff, const ui::StopSignal& stop)
 {
-    const ui::HandOff handOff = window.GetHandOff();
     ItemStatus.candidateText.clear();
     while (StillWatching(stop)) {
         ReadItemStatus(stop);
@@ -77,7 +76,9 @@ void PollItemStatus(CRealtimeStatus& window, const ui::StopSignal& stop)
 void StartPolling(CRealtimeStatus& window, const ui::StopSignal& stop)
 {
     pollingThread.Join();
-    pollingThread.thread = std::thread([&window, stop] { PollItemStatus(window, stop); });
+    // The hand-off is taken here: by the time the thread runs, the window may have closed.
+    pollingThread.thread =
+        std::thread([&window, handOff = window.GetHandOff(), stop] { PollItemStatus(window, handOff, stop); });
 }
 
 void WaitForEarlierPolling() { pollingThread.Join(); }

@@ -4,14 +4,15 @@
 // through the window's hand-off, so only while that window is open.
 #pragma once
 
+#include "platform/ui/hand_off.h"
 #include "platform/ui/stop_signal.h"
 
 class CRealtimeStatus;
 
 inline constexpr int kPollIntervalMs = 15000;
 
-// The thread's body; the window is touched only inside hand-off calls.
-void PollItemStatus(CRealtimeStatus& window, const ui::StopSignal& stop);
+// The thread's body; the window is touched only inside calls through its hand-off.
+void PollItemStatus(CRealtimeStatus& window, const ui::HandOff& handOff, const ui::StopSignal& stop);
 
 // Starts the polling thread of a window whose start-up has run. On the user-interface thread.
 void StartPolling(CRealtimeStatus& window, const ui::StopSignal& stop);
