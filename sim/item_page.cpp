@@ -65,7 +65,7 @@ std::string FactRows(const Listing& listing, const char* rowStart, const char* s
     if (listing.blowPrice != 0) row("即落価格", PriceText(listing.blowPrice));
     row("開始日時", LongTime(listing.startTime));
     row("終了日時", LongTime(listing.endTime));
-    row("出品者", EscapeText(listing.seller));
+    row("出品者", EscapeHtmlText(listing.seller));
     row("送料", listing.postageFlag == 1 ? "送料別（落札者負担）" : "送料込（出品者負担）");
     row("クレジットカード", listing.creditCardFlag == 1 ? "利用可" : "利用不可");
     row("匿名配送", listing.anonymity ? "対応" : "非対応");
@@ -75,7 +75,7 @@ std::string FactRows(const Listing& listing, const char* rowStart, const char* s
 
 std::string Caption(const Listing& listing)
 {
-    return "<h2>商品説明</h2>\n<div class=\"caption\">" + EscapeText(listing.caption) + "</div>\n";
+    return "<h2>商品説明</h2>\n<div class=\"caption\">" + EscapeHtmlText(listing.caption) + "</div>\n";
 }
 
 // The values are laid out so that a reader that skips ":" and tags after each label's closing tag
@@ -83,8 +83,8 @@ std::string Caption(const Listing& listing)
 std::string PrimaryPage(const ListingAt& item)
 {
     const Listing& listing = item.listing;
-    std::string body = "<p class=\"path\">" + EscapeText(listing.genre) + "</p>\n<h1>" + EscapeText(listing.itemName) +
-                       "</h1>\n" + EndNotice(item) + Photo(listing);
+    std::string body = "<p class=\"path\">" + EscapeHtmlText(listing.genre) + "</p>\n<h1>" +
+                       EscapeHtmlText(listing.itemName) + "</h1>\n" + EndNotice(item) + Photo(listing);
     body += "<table class=\"auctionInfo\">\n";
     body += "<tr valign=\"top\"><th>現在価格</th><td>:</td><td><span class=\"price\">" + CurrentPriceText(listing) +
             "</span>（" + TaxText(listing.taxFlag) + "）</td></tr>\n";
@@ -106,7 +106,7 @@ std::string PrimaryPage(const ListingAt& item)
     body += "<tr valign=\"top\"><th>落札候補</th><th>ニックネーム</th><th>入札額</th><th>入札日時</th></tr>\n";
     for (const Bid& bid : bidders) {
         body += std::string("<tr valign=\"top\">") + (IsCandidate(candidates, bid) ? kCandidateMark : kNoMark) +
-                "<td>" + EscapeText(bid.nickname) + "</td><td>" + BidPriceText(listing, bid.price) + "</td><td>" +
+                "<td>" + EscapeHtmlText(bid.nickname) + "</td><td>" + BidPriceText(listing, bid.price) + "</td><td>" +
                 ShortTime(bid.time) + "</td></tr>\n";
     }
     body += bidders.empty() ? "<tr valign=\"middle\"><td colspan=\"4\">まだ入札はありません。</td></tr>\n"
@@ -120,8 +120,8 @@ std::string PrimaryPage(const ListingAt& item)
 std::string AlternatePage(const ListingAt& item)
 {
     const Listing& listing = item.listing;
-    std::string body = "<div class=\"itemHead\"><p class=\"path\">" + EscapeText(listing.genre) + "</p><h1>" +
-                       EscapeText(listing.itemName) + "</h1></div>\n" + EndNotice(item) + Photo(listing);
+    std::string body = "<div class=\"itemHead\"><p class=\"path\">" + EscapeHtmlText(listing.genre) + "</p><h1>" +
+                       EscapeHtmlText(listing.itemName) + "</h1></div>\n" + EndNotice(item) + Photo(listing);
     body += "<table class=\"priceBox\">\n";
     body += "<tr><th>現在価格</th><td class=\"price\"><span class=\"caption\">ただいまの価格</span>" +
             CurrentPriceText(listing) + "<span class=\"tax\">（" + TaxText(listing.taxFlag) + "）</span></td></tr>\n";
@@ -170,13 +170,13 @@ std::string BidListPage(const ListingAt& item)
 {
     const Listing& listing = item.listing;
     const std::vector<Bid> candidates = WinningCandidates(listing);
-    std::string body = "<h1>入札履歴</h1>\n<p class=\"item\"><a href=\"./\">" + EscapeText(listing.itemName) +
+    std::string body = "<h1>入札履歴</h1>\n<p class=\"item\"><a href=\"./\">" + EscapeHtmlText(listing.itemName) +
                        "</a></p>\n" + EndNotice(item) + "<p>入札件数 " + std::to_string(listing.bids.size()) +
                        " 件</p>\n<a name=\"bidlist\"></a>\n<table class=\"bidlist\">\n" +
                        "<tr><th>落札候補</th><th>ニックネーム</th><th>入札額</th><th>入札日時</th></tr>\n";
     for (auto bid = listing.bids.rbegin(); bid != listing.bids.rend(); ++bid) {
         body += std::string("<tr>") + (IsCandidate(candidates, *bid) ? kCandidateMark : kNoMark) +
-                "<td><a href=\"#bidlist\">" + EscapeText(bid->nickname) + "</a></td><td>" +
+                "<td><a href=\"#bidlist\">" + EscapeHtmlText(bid->nickname) + "</a></td><td>" +
                 BidPriceText(listing, bid->price) + "</td><td>" + FormatJst(bid->time) + "</td></tr>\n";
     }
     if (listing.bids.empty()) body += "<tr><td colspan=\"4\">まだ入札はありません。</td></tr>\n";

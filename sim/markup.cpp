@@ -4,7 +4,9 @@
 
 namespace sim {
 
-std::string EscapeText(std::string_view text)
+namespace {
+
+std::string Escape(std::string_view text, const char* apostrophe)
 {
     std::string out;
     for (char c : ToXmlSafeUtf8(text)) {
@@ -13,18 +15,25 @@ std::string EscapeText(std::string_view text)
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
+        case '\'': out += apostrophe; break;
         default: out += c;
         }
     }
     return out;
 }
 
+}  // namespace
+
+std::string EscapeXmlText(std::string_view text) { return Escape(text, "&apos;"); }
+
+std::string EscapeHtmlText(std::string_view text) { return Escape(text, "&#39;"); }
+
 std::string HtmlPage(std::string_view title, std::string_view charset, std::string_view body)
 {
     std::string page = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"";
     page += charset;
     page += "\">\n<title>";
-    page += EscapeText(title);
+    page += EscapeHtmlText(title);
     page +=
         " - オークション</title>\n<style>\n"
         "body{font-family:sans-serif;margin:0 auto;max-width:860px;color:#222}\n"

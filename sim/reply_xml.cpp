@@ -15,7 +15,7 @@ public:
         out_ += '<';
         out_ += name;
         out_ += '>';
-        out_ += EscapeText(text);
+        out_ += EscapeXmlText(text);
         out_ += "</";
         out_ += name;
         out_ += ">\n";

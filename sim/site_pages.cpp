@@ -33,7 +33,7 @@ std::string ListingPicture(const Listing& listing, std::string_view size)
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + side + "\" height=\"" + side +
            "\" viewBox=\"0 0 240 240\"><rect width=\"240\" height=\"240\" fill=\"#e8e2d6\"/>"
            "<text x=\"120\" y=\"128\" font-size=\"28\" text-anchor=\"middle\" fill=\"#776\">" +
-           EscapeText(listing.genre) + "</text></svg>\n";
+           EscapeXmlText(listing.genre) + "</text></svg>\n";
 }
 
 const std::string& CandidateMarkGif()

@@ -470,7 +470,14 @@ TEST(SimCatalogueTest, BundledListingsCoverEveryFlagAndSurviveBothCodePages)
                 EXPECT_EQ(codepage::Cp932ToUtf16(ansi), wide) << "not in code page 932: " << text;
                 EXPECT_TRUE(FitsEucJp(text)) << "not in EUC-JP: " << text;
                 EXPECT_LT(ansi.size(), 1024u) << text;
-                EXPECT_EQ(text.find('&'), std::string::npos) << "an entity would show as typed: " << text;
+                // Markup characters travel escaped, each "&" as one of the five entities the readers decode.
+                EXPECT_EQ(text.find_first_of("<>\"'"), std::string::npos) << text;
+                for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
+                    const std::string_view rest = std::string_view(text).substr(at);
+                    EXPECT_TRUE(rest.starts_with("&amp;") || rest.starts_with("&lt;") || rest.starts_with("&gt;") ||
+                                rest.starts_with("&quot;") || rest.starts_with("&apos;"))
+                        << text;
+                }
             }
             genres.insert(Nth(item, "genreId").value_or(""));
         }
