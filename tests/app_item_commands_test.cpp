@@ -58,6 +58,7 @@ constexpr char kKnownCode[] = "10180076105";  // the first listing of the bundle
 constexpr char kEmptyCode[] = "オークション商品コードが空です / 入力エラー";
 constexpr char kNotFound[] = "データがありません。情報が古いかも知れません。 / データエラー";
 constexpr char kServerError[] = "楽天ウェブサービス側のエラーです。 / データエラー";
+constexpr char kClientError[] = "デベロッパーの入力に起因するエラーです。 / データエラー";
 constexpr char kMaintenance[] = "メンテナンスです。 / データエラー";
 constexpr char kOtherStatus[] = "何らかのエラーです。 / データエラー";
 constexpr char kNoReception[] = "データ受信できません / 通信エラー";
@@ -324,6 +325,41 @@ TEST_P(LookupTest, ShowsItsMessageAndOpensNoWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LookupTest, ::testing::ValuesIn(kLookupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever is typed, the request is the composed one with the code percent-encoded in it.
+struct TypedCodeCase {
+    const char* name;
+    std::string typed;    // UTF-8
+    std::string encoded;  // as the service receives it
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const TypedCodeCase& c, std::ostream* os) { *os << c.name; }
+
+const TypedCodeCase kTypedCodeCases[] = {
+    {"Hash", "1#2", "1%232", {kNotFound}},
+    {"CannotAddAParameter", "1&page=3", "1%26page%3D3", {kNotFound}},
+    {"Blanks", "  ", "%20%20", {kNotFound}},
+    // Code page 932 bytes, as the program holds the text; the service finds no UTF-8 in them.
+    {"Japanese", "商品", "%8F%A4%95i", {kClientError}},
+    {"WithoutCodePage932Form", "\U0001F600", "%3F%3F", {kNotFound}},
+    // Past the longest request target the service takes: its 414 carries no reply to read.
+    {"TenThousandCharacters", std::string(10000, '7'), std::string(10000, '7'), {kOtherStatus}},
+};
+
+class TypedCodeTest : public ItemCommandTest, public ::testing::WithParamInterface<TypedCodeCase> {};
+
+TEST_P(TypedCodeTest, SendsTheComposedRequest)
+{
+    RecordWindows();
+    LookUp(GetParam().typed);
+    EXPECT_THAT(test::Proxy().Targets(), ElementsAre(LookupTarget(GetParam().encoded)));
+    EXPECT_EQ(boxes.Messages(), GetParam().messages);
+    EXPECT_THAT(windows, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedCodeTest, ::testing::ValuesIn(kTypedCodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ItemCommandTest, FiveSlowRepliesShowTheFetchMessageThenTheOutcomeOfThePartialReply)
