@@ -4,6 +4,7 @@
 
 #include "app/item_state.h"
 #include "app/kobanto_dlg.h"
+#include "app/reply_messages.h"
 #include "app/search_state.h"
 #include "client/fetch.h"
 #include "client/reply_file.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr int kFetchFailed = -1;
 constexpr int kNoRow = -1;
-
-struct ReplyMessage {
-    std::uint8_t code;
-    const char* text;
-};
 
 // The lookup's own texts; for 255 the reader has shown its message.
 constexpr ReplyMessage kLookupMessages[] = {
@@ -114,7 +110,5 @@ void CKobantoDlg::ShowStatusByItemCode()
         return;
     }
     // The reply file stays until the next command clears it.
-    for (const ReplyMessage& message : kLookupMessages) {
-        if (message.code == code) ShowErrorMessage(Ansi(message.text), Ansi("データエラー"));
-    }
+    ShowReplyMessage(*this, code, kLookupMessages);
 }

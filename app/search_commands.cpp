@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/kobanto_dlg.h"
+#include "app/reply_messages.h"
 #include "app/search_state.h"
 #include "client/fetch.h"
 #include "client/reply_file.h"
@@ -35,11 +36,6 @@ constexpr int kFetchFailed = -1;
 
 // Whatever body the fetch takes, its reply file is read whole.
 static_assert(2 * kMaxReplyBodyBytes <= kReplyFileLimit);
-
-struct ReplyMessage {
-    std::uint8_t code;
-    const char* text;
-};
 
 // For 255 the reader has shown its own message.
 constexpr ReplyMessage kReplyMessages[] = {
@@ -89,13 +85,6 @@ void ReadFilters(const ui::Dialog& dlg, SearchRequest& request)
     request.anonymityFlag = IsChecked(dlg, kAnonymousShipping);
     request.postageFlag = IsChecked(dlg, kFreePostage);
     request.closedFlag = IsChecked(dlg, kExcludeClosed);
-}
-
-void ShowReplyMessage(ui::OwnerWindow& owner, std::uint8_t code)
-{
-    for (const ReplyMessage& message : kReplyMessages) {
-        if (message.code == code) owner.ShowErrorMessage(Ansi(message.text), Ansi("データエラー"));
-    }
 }
 
 }  // namespace
@@ -167,5 +156,5 @@ void CKobantoDlg::RunSearch(int sortCode, int pageStep)
     }
     // The command reports the reply only once its file is gone.
     if (!DeleteReplyFile()) return;
-    ShowReplyMessage(*this, code);
+    ShowReplyMessage(*this, code, kReplyMessages);
 }

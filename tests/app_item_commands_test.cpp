@@ -24,28 +24,14 @@
 #include "res/resource.h"
 #include "results/result_store.h"
 #include "tests/support/main_window_sim.h"
+#include "tests/support/program_faults.h"
 #include "tests/support/temp_working_dir.h"
-
-// The reply file that cannot be deleted after a good read: the linker sends unlink here.
-namespace {
-bool replyFileKept = false;
-}  // namespace
-
-extern "C" int __real_unlink(const char* name);
-
-extern "C" int __wrap_unlink(const char* name)
-{
-    if (replyFileKept && std::string_view(name) == kReplyFileName) {
-        errno = EBUSY;
-        return -1;
-    }
-    return __real_unlink(name);
-}
 
 namespace {
 
 using namespace res::main_dialog;
 using test::Control;
+using test::replyFileKept;
 using test::Utf8;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -34,32 +34,8 @@
 #include "res/resource.h"
 #include "results/result_store.h"
 #include "tests/support/main_window_sim.h"
+#include "tests/support/program_faults.h"
 #include "tests/support/temp_working_dir.h"
-
-// Faults that no server can cause, switched on by a test: the linker sends the program's dlopen and
-// unlink calls here (tests/CMakeLists.txt).
-namespace {
-std::atomic<bool> libraryRefused{false};  // "tagpick.dll" does not load
-std::atomic<bool> replyFileKept{false};   // the reply file cannot be deleted
-}  // namespace
-
-extern "C" void* __real_dlopen(const char* file, int mode);
-extern "C" int __real_unlink(const char* name);
-
-extern "C" void* __wrap_dlopen(const char* file, int mode)
-{
-    if (libraryRefused && file && std::string_view(file).ends_with("/tagpick.dll")) return nullptr;
-    return __real_dlopen(file, mode);
-}
-
-extern "C" int __wrap_unlink(const char* name)
-{
-    if (replyFileKept && std::string_view(name) == kReplyFileName) {
-        errno = EBUSY;
-        return -1;
-    }
-    return __real_unlink(name);
-}
 
 namespace {
 
@@ -73,6 +49,8 @@ using test::BoxRecorder;
 using test::Control;
 using test::kAffiliateId;
 using test::kDeveloperId;
+using test::libraryRefused;
+using test::replyFileKept;
 using test::ResetProgramState;
 using test::TypeInto;
 using test::Utf8;
