@@ -29,6 +29,7 @@ public:
     // Sends the signal and returns the exit status, or -1 when the process did not exit normally.
     int Stop(int signal);
 
+    pid_t pid() const { return pid_; }
     int port() const { return port_; }  // 0 when it printed no address
     const std::string& firstLine() const { return firstLine_; }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
