@@ -10,9 +10,8 @@
 #include <system_error>
 #include <thread>
 
-#include <httplib.h>
-
 #include "sim/catalogue.h"
+#include "sim/guarded_server.h"
 #include "sim/options.h"
 #include "sim/server.h"
 
@@ -59,12 +58,8 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);  // a client that hangs up mid-reply must not end the process
 
-    httplib::Server server;
-    int port = options->port;
-    if (port == 0)
-        port = server.bind_to_any_port(kHost);
-    else if (!server.bind_to_port(kHost, port))
-        port = -1;
+    sim::GuardedServer server;
+    const int port = server.Bind(kHost, options->port);
     if (port <= 0) {
         std::cerr << "auction-sim: cannot listen on " << kHost << ":" << options->port << "\n";
         return 1;
@@ -83,7 +78,7 @@ int main(int argc, char** argv)
         if (!listenEnded) server.stop();
     });
     std::cout << "listening on " << baseUrl << std::endl;
-    const bool listened = server.listen_after_bind();
+    const bool listened = server.Serve();
     listenEnded = true;
     if (!listened) kill(getpid(), SIGTERM);  // lets the signal thread finish
     signalWatch.join();

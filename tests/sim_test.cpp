@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <iconv.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <arpa/inet.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +22,7 @@
 #include "platform/codepage/codepage.h"
 #include "results/reply_reader.h"
 #include "results/result_store.h"
+#include "tests/support/loopback_socket.h"
 #include "tests/support/recording_owner.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_working_dir.h"
@@ -62,24 +60,25 @@ Reply Fetch(int port, const std::string& target, const std::string& method = "GE
     return {result->status, result->body, result->get_header_value("Location")};
 }
 
-// The request line goes out byte for byte, as no client library would send it.
-std::string FetchRaw(int port, const std::string& target)
+// The request goes out byte for byte, as no client library would send it; what comes back until the
+// server closes (or 5 s pass).
+std::string SendRaw(int port, const std::string& request)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int fd = test::ConnectLoopback(port, std::chrono::seconds(5));
     std::string reply;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        if (send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+    if (fd >= 0) {
+        if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
             char buffer[4096];
             for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, n);
         }
+        close(fd);
     }
-    close(fd);
     return reply;
+}
+
+std::string FetchRaw(int port, const std::string& target)
+{
+    return SendRaw(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
 SimProcess StartSim(std::vector<std::string> extra = {})
@@ -196,6 +195,22 @@ TEST(SimStartTest, HelpBadOptionsAndBadCataloguesEndAtOnceWithTheirExitCodes)
             EXPECT_EQ(sim.firstLine(), "Usage: auction-sim [options]\n");
         }
     }
+}
+
+TEST(SimStartTest, RequestsPastTheSizeLimitsAreRefusedWithoutWaitingForTheirRest)
+{
+    SimProcess sim = StartSim();
+    const std::pair<std::string, const char*> cases[] = {
+        {"POST /control/status?mode=maintenance HTTP/1.1\r\nContent-Length: 134217728\r\n\r\n", "HTTP/1.1 413 "},
+        {"GET /credit HTTP/1.1\r\nX-Long: " + std::string(17 * 1024, 'a'), "HTTP/1.1 431 "},
+        {"GET /credit?" + std::string(17 * 1024, 'a'), "HTTP/1.1 414 "},
+    };
+    for (const auto& [request, statusLine] : cases) {
+        const std::string reply = SendRaw(sim.port(), request);
+        EXPECT_EQ(reply.rfind(statusLine, 0), 0u) << reply.substr(0, 60);
+    }
+    EXPECT_EQ(Status(Fetch(sim.port(), SearchTarget("SEIKO")).body), "Success")
+        << "the refused control request did nothing";
 }
 
 TEST(SimSearchTest, EachSortOrdersTheListings)
