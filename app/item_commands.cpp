@@ -99,8 +99,12 @@ void CKobantoDlg::ShowStatusByItemCode()
         if (!ClearReplyFile()) return;
         // A failed fetch is not reported here; after repeated time-outs the fetch has shown its
         // message and the partial reply is read all the same.
-        if (FetchApiReply(ComposeItemCodeUrl(itemCode), *this, replyText, fetchOptions_) == kFetchFailed) return;
+        if (FetchReply(ComposeItemCodeUrl(itemCode)) == kFetchFailed) {
+            ReleaseReplyText();
+            return;
+        }
         WriteReplyFile(replyText);
+        ReleaseReplyText();
         code = ReadItemCodeReply(*this);
     }
     if (code == kReplySuccess) {

@@ -6,6 +6,7 @@
 #include "app/app_settings.h"
 #include "app/search_state.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/window_wait.h"
 #include "res/images.h"
 #include "res/main_dialog.h"
 #include "res/resource.h"
@@ -117,3 +118,11 @@ void CKobantoDlg::OnSetCursor(ui::Message& message)
 void CKobantoDlg::OnClickedCreditLink() { shell::OpenUrl(appSettings().creditPageUrl); }
 
 void CKobantoDlg::OnClickedDownloadLink() { shell::OpenUrl(appSettings().downloadPageUrl); }
+
+int CKobantoDlg::FetchReply(const AnsiString& url)
+{
+    int result = 0;
+    ui::RunWhileWindowWaits(
+        *this, [&](ui::OwnerWindow& owner) { result = FetchApiReply(url, owner, replyText, fetchOptions_); });
+    return result;
+}

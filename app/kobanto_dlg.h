@@ -57,6 +57,10 @@ private:
     // selectedIndex := the last selected row; unchanged when no row is selected.
     void FindSelectedRow();
 
+    // FetchApiReply of a command into replyText, its result; the window paints on meanwhile and
+    // takes no input until the fetch has ended.
+    int FetchReply(const AnsiString& url);
+
     ui::Icon icon_;
     ui::ListView resultList_;
     FetchOptions fetchOptions_;

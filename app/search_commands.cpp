@@ -141,7 +141,7 @@ void CKobantoDlg::RunSearch(int sortCode, int pageStep)
     if (request.encodedKeyword.empty()) return;
 
     // After repeated time-outs the fetch has shown its message; the partial reply is read all the same.
-    if (FetchApiReply(ComposeSearchUrl(request), *this, replyText, fetchOptions_) == kFetchFailed) {
+    if (FetchReply(ComposeSearchUrl(request)) == kFetchFailed) {
         ReleaseReplyText();
         ShowErrorMessage(Ansi("回線が切れている可能性があります。"), Ansi("環境エラー"));
         return;

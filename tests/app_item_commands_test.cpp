@@ -352,7 +352,7 @@ TEST_F(ItemCommandTest, FiveSlowRepliesShowTheFetchMessageThenTheOutcomeOfThePar
 {
     RecordWindows();
     // Every attempt's deadline passes at once, so each ends with the first line of its reply.
-    dlg.SetFetchOptions({kReceiveDeadline, [](std::chrono::milliseconds) {}});
+    dlg.SetFetchOptions({kReceiveDeadline, [](std::chrono::milliseconds) {}, {}});
     Control("next?count=5&kind=slow&ms=3000&target=api");
 
     LookUp(kKnownCode);

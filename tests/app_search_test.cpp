@@ -2,7 +2,10 @@
 // controls against auction-sim on a free port of 127.0.0.1, with the simulated clock held still. A
 // recording relay between the two shows the request each command sent and the reply it got; message
 // boxes are recorded.
+#include <QCoreApplication>
+#include <QExposeEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,6 +36,7 @@
 #include "platform/ui/widgets.h"
 #include "res/resource.h"
 #include "results/result_store.h"
+#include "tests/support/event_probes.h"
 #include "tests/support/main_window_sim.h"
 #include "tests/support/program_faults.h"
 #include "tests/support/temp_working_dir.h"
@@ -581,6 +585,47 @@ TEST_F(SearchCommandTest, FiveSlowRepliesShowTheFetchMessageOnceThenTheOutcomeOf
     EXPECT_THAT(ListNames(), IsEmpty());
     EXPECT_EQ(resultsReady, 0);
     EXPECT_FALSE(ReplyFileExists());
+}
+
+// A reply of six seconds: the command waits, the window paints on expose, and what the user does
+// meanwhile reaches nothing. The deadline passes once the test has seen the window repaint.
+TEST_F(SearchCommandTest, WhileTheReplyIsSlowTheWindowPaintsAndTakesNoClick)
+{
+    Type(kKeyword, kWatch);
+    Control("next?count=5&kind=slow&ms=6000&target=api");
+    QWidget* window = ui::DialogWindow(dlg);
+    const test::PaintCounter counter(window);
+    bool clicked = false, busyAfterTheClicks = false, painted = false;
+    int paintsBeforeExpose = 0;
+    test::RepeatUntilDone(window, [&] {
+        if (!clicked) {
+            Click(kSortNewArrivals);
+            Click(ui::kIdOk);  // 終了
+            driver::PressCloseBox(dlg);
+            busyAfterTheClicks = commandBusy && ui::BusyCursor::IsShown();
+            paintsBeforeExpose = counter.paints;
+            QCoreApplication::postEvent(window->windowHandle(), new QExposeEvent(QRegion(window->rect())));
+            clicked = true;
+            return false;
+        }
+        if (counter.paints == paintsBeforeExpose) return false;
+        painted = true;
+        deadline->Pass();
+        return true;
+    });
+
+    Click(kSearch);
+
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(painted) << "no repaint while the command waited";
+    EXPECT_TRUE(busyAfterTheClicks) << "a click reached the busy command";
+    EXPECT_TRUE(dlg.IsOpen()) << "終了 or the close box ended the program";
+    EXPECT_EQ(Targets(), std::vector<std::string>(5, SearchTarget(kWatchEncoded, kLowPrice)));
+    EXPECT_EQ(sortMode, 4);
+    EXPECT_THAT(boxes.Messages(), ElementsAre(kNoReception, kOtherStatus));
+    ExpectBoxesOwnedByTheWindow();
+    EXPECT_FALSE(commandBusy);
+    EXPECT_FALSE(ui::BusyCursor::IsShown());
 }
 
 // ---- long replies ----
