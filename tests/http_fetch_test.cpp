@@ -628,6 +628,30 @@ TEST(TimeoutMarkTest, WatchdogChangesNothingOnceItsAttemptHasEnded)
     EXPECT_TRUE(inTime->End());
 }
 
+// An API reply body is taken up to its cap and no further: a longer one fails as soon as it
+// passes the cap, with no more than the cap kept.
+TEST_F(FetchTest, ApiReplyBodyUpToItsCap)
+{
+    for (const std::size_t size : {kMaxReplyBodyBytes, kMaxReplyBodyBytes + 1}) {
+        SCOPED_TRACE(size);
+        const std::string line = std::string(999, 'b') + "\n";
+        std::string body;
+        body.reserve(size);
+        while (body.size() < size) body += line.substr(0, size - body.size());
+        TestHttpServer server([&](Exchange& e) { e.Send(Response(200, body)); });
+        AnsiString text;
+        const int result = FetchApiReply(server.Url("/rws"), owner_, text, Options());
+        if (size <= kMaxReplyBodyBytes) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(text, body);
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_LE(text.size(), kMaxReplyBodyBytes);
+        }
+    }
+    EXPECT_TRUE(owner_.messages.empty());
+}
+
 // ---- every wait ends ----
 
 // The layer's limits, short enough for a test.
