@@ -23,7 +23,8 @@ struct Limits {
     std::chrono::milliseconds connect{30'000};
     // From the connection to the end of the status line and headers.
     std::chrono::milliseconds headers{30'000};
-    // The whole request, from Send to the end of its body.
+    // The whole request, from Send to the end of its body: ample for a page that keeps arriving for
+    // 20 seconds, yet no trickle holds a fetch for ever.
     std::chrono::milliseconds transfer{120'000};
     // A transfer that moves less than one byte a second for this long fails.
     std::chrono::seconds lowSpeedTime{60};
