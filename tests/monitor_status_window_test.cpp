@@ -84,9 +84,13 @@ TEST_F(StatusWindowTest, OpensModalOverTheMainWindowAndEndsByEachWayOfClosing)
         SCOPED_TRACE(way.name);
         ui::testing::ProbeDialog main;
         int result = -1;
+        int pollsBefore = 0;
         bool shown = false;
         ui::testing::ModalScript script({
             [&](ui::Dialog&) {
+                // The thread of the window before has ended; from here on only this window's polls count.
+                WaitForEarlierPolling();
+                pollsBefore = polls.Polls();
                 result = RunStatusWindow();
                 EXPECT_EQ(monitorRunning, 0);
                 main.EndDialog(ui::kIdOk);
@@ -99,7 +103,7 @@ TEST_F(StatusWindowTest, OpensModalOverTheMainWindowAndEndsByEachWayOfClosing)
                 EXPECT_EQ(status.GetControlText(kNickname), "");
                 EXPECT_EQ(status.GetCheck(kUseBeep), ui::kUnchecked);
                 EXPECT_FALSE(status.IsControlVisible(kItemCode));
-                polls.WaitForPolls(polls.Polls() + 1);
+                polls.WaitForPolls(pollsBefore + 1);
                 status.SetControlText(kNickname, Ansi("ゆき"));
                 status.SetCheck(kUseBeep, ui::kChecked);
                 way.close(status);
