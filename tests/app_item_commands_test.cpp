@@ -31,6 +31,11 @@ namespace {
 
 using namespace res::main_dialog;
 using test::Control;
+using test::kClientError;
+using test::kMaintenance;
+using test::kNoReception;
+using test::kOtherStatus;
+using test::kServerError;
 using test::replyFileKept;
 using test::Utf8;
 using ::testing::ElementsAre;
@@ -43,11 +48,6 @@ constexpr char kKnownCode[] = "10180076105";  // the first listing of the bundle
 
 constexpr char kEmptyCode[] = "オークション商品コードが空です / 入力エラー";
 constexpr char kNotFound[] = "データがありません。情報が古いかも知れません。 / データエラー";
-constexpr char kServerError[] = "楽天ウェブサービス側のエラーです。 / データエラー";
-constexpr char kClientError[] = "デベロッパーの入力に起因するエラーです。 / データエラー";
-constexpr char kMaintenance[] = "メンテナンスです。 / データエラー";
-constexpr char kOtherStatus[] = "何らかのエラーです。 / データエラー";
-constexpr char kNoReception[] = "データ受信できません / 通信エラー";
 
 std::string LookupTarget(const std::string& code)
 {

@@ -52,7 +52,12 @@ namespace fs = std::filesystem;
 using test::BoxRecorder;
 using test::Control;
 using test::kAffiliateId;
+using test::kClientError;
 using test::kDeveloperId;
+using test::kMaintenance;
+using test::kNoReception;
+using test::kOtherStatus;
+using test::kServerError;
 using test::libraryRefused;
 using test::replyFileKept;
 using test::ResetProgramState;
@@ -75,13 +80,8 @@ constexpr char kLowPrice[] = "%2BitemPrice";
 // The messages as "text / caption".
 constexpr char kNotFound[] =
     "データがありません。文字間違いがないか確認するか、入力条件を変えるなどしてください。 / データエラー";
-constexpr char kServerError[] = "楽天ウェブサービス側のエラーです。 / データエラー";
-constexpr char kClientError[] = "デベロッパーの入力に起因するエラーです。 / データエラー";
-constexpr char kMaintenance[] = "メンテナンスです。 / データエラー";
-constexpr char kOtherStatus[] = "何らかのエラーです。 / データエラー";
 constexpr char kLineDown[] = "回線が切れている可能性があります。 / 環境エラー";
 constexpr char kInputError[] = "半角でないか数値ではありません / 入力エラー";
-constexpr char kNoReception[] = "データ受信できません / 通信エラー";
 constexpr char kNoLibrary[] = "LoadLibrary openできません / XMLエラー";
 
 // The request target of a search as the service must receive it, written out here by hand.

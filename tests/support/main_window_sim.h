@@ -20,6 +20,13 @@ namespace test {
 inline constexpr char kDeveloperId[] = "0123456789abcdef0123456789abcdef";
 inline constexpr char kAffiliateId[] = "01234567.89abcdef.01234567.89abcdef";
 
+// The boxes that the search and the item-code lookup both show, as BoxRecorder writes them.
+inline constexpr char kServerError[] = "楽天ウェブサービス側のエラーです。 / データエラー";
+inline constexpr char kClientError[] = "デベロッパーの入力に起因するエラーです。 / データエラー";
+inline constexpr char kMaintenance[] = "メンテナンスです。 / データエラー";
+inline constexpr char kOtherStatus[] = "何らかのエラーです。 / データエラー";
+inline constexpr char kNoReception[] = "データ受信できません / 通信エラー";
+
 // Started once per test program, before its first test; valid while the tests run.
 SimProcess& Sim();
 RecordingProxy& Proxy();
