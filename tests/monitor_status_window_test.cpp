@@ -60,6 +60,17 @@ protected:
         window.reset();
         monitorRunning = 0;
     }
+    // A window whose nickname "ゆき" the site lists among the winning candidates, after its first poll.
+    ItemFacts OpenWatchingACandidate(bool alternate)
+    {
+        ItemFacts facts;
+        facts.candidates = {"ゆき"};
+        site.Set(facts, alternate);
+        Open();
+        TypeNickname("ゆき");
+        polls.WaitForPolls(1);
+        return facts;
+    }
     AnsiString Text(int id) const { return window->GetControlText(id); }
     void TypeNickname(const char* utf8) { window->SetControlText(kNickname, Ansi(utf8)); }
 
@@ -159,12 +170,7 @@ TEST_F(StatusWindowTest, ShowsTheFixedFieldsThroughItsOwnTables)
 
 TEST_F(StatusWindowTest, PollsAtOnceAndShowsTheCandidateTextFromTheSecondPoll)
 {
-    ItemFacts facts;
-    facts.candidates = {"ゆき"};
-    site.Set(facts);
-    Open();
-    TypeNickname("ゆき");
-    polls.WaitForPolls(1);
+    OpenWatchingACandidate(false);
     EXPECT_EQ(site.Targets(), std::vector<std::string>{"/item/1/"});
     EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円"));
     EXPECT_EQ(Text(kTimeLeft), Ansi("3日"));
@@ -181,12 +187,7 @@ TEST_F(StatusWindowTest, PollsAtOnceAndShowsTheCandidateTextFromTheSecondPoll)
 
 TEST_F(StatusWindowTest, AFailedFetchShowsEmptyValuesKeepsTheCandidateTextAndPollsOn)
 {
-    ItemFacts facts;
-    facts.candidates = {"ゆき"};
-    site.Set(facts);
-    Open();
-    TypeNickname("ゆき");
-    polls.WaitForPolls(1);
+    OpenWatchingACandidate(false);
     polls.Next();
     ASSERT_EQ(Text(kCandidate), Ansi("落札候補"));
     site.Fail(true);
@@ -203,12 +204,7 @@ TEST_F(StatusWindowTest, AFailedFetchShowsEmptyValuesKeepsTheCandidateTextAndPol
 
 TEST_F(StatusWindowTest, TheAlternateLayoutReadsTheBidListPageWithoutTheFragment)
 {
-    ItemFacts facts;
-    facts.candidates = {"ゆき"};
-    site.Set(facts, true);
-    Open();
-    TypeNickname("ゆき");
-    polls.WaitForPolls(1);
+    ItemFacts facts = OpenWatchingACandidate(true);
     polls.Next();
     EXPECT_EQ(site.Targets(), (std::vector<std::string>{"/item/1/", "/item/1/bid", "/item/1/", "/item/1/bid"}));
     EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円"));
