@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/codepage/cp932_table.h"
+#include "platform/codepage/iconv/cp932_table.h"
 
 namespace {
 

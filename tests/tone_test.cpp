@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tone/alsa_tone.h"
+#include "platform/tone/alsa/alsa_tone.h"
 #include "platform/tone/testing/tone_recorder.h"
 
 namespace tone {

@@ -1,6 +1,6 @@
 #include "platform/tone/tone.h"
 
-#include "platform/tone/alsa_tone.h"
+#include "platform/tone/alsa/alsa_tone.h"
 
 namespace tone {
 
