@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/codepage/codepage.h"
 #include "tagpick/tagpick.h"
+#include "tests/support/tagpick_reference.h"
 #include "tests/support/temp_working_dir.h"
 
 namespace {
@@ -171,6 +176,75 @@ INSTANTIATE_TEST_SUITE_P(Tagpick, ItemCount,
                          [](const testing::TestParamInfo<ItemCountCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The text with its bytes outside printable ASCII escaped, for a failure message.
+std::string Printable(std::string_view bytes)
+{
+    std::string printable;
+    for (const unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            printable += static_cast<char>(c);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            printable += escape;
+        }
+    }
+    return printable;
+}
+
+// Random small texts of tag fragments, where occurrences meet within six bytes of each other and of
+// the end, closing tags come first and elements nest, against the contract's plain reading. Each
+// text lies in a block of exactly its length, so that a read behind its terminator shows under the
+// sanitizers.
+TEST(TagpickReference, RandomTextsGiveTheResultsAndDestinationsOfTheContract)
+{
+    ASSERT_NE(Library().getXmlData, nullptr);
+    ASSERT_NE(Library().itemNum, nullptr);
+    static const char* const kFragments[] = {"<a>",   "</a>", "<a",   "a>",       "<",      ">",       "/",
+                                             "a",     "x",    "<ab>", "</ab>",    "<Item>", "</Item>", "<Items>",
+                                             "&amp;", "\n",   "あ",   "\xE3\x81", "\xFF"};
+    static const char* const kTags[] = {"<a>", "<ab>", "<Item>", "<Items>", "<a",   "a>",     "<",
+                                        ">",   "a",    "",       "</a>",    "<a>x", "<a><a>", "<a>x</a>"};
+    static const int32_t kOccurrences[] = {INT32_MIN, -1, 0, 0, 1, 1, 2, 2, 3, 4, 5, 8, 65537};
+    constexpr int kCases = 300000;
+    constexpr int kMostFragments = 12;
+    constexpr std::size_t kProbeSize = 256;  // longer than any text delivered here, and its terminator
+    std::mt19937 random(23);
+    const auto pick = [&random](const auto& table) { return table[random() % std::size(table)]; };
+    int mismatches = 0;
+    for (int c = 0; c < kCases; ++c) {
+        std::string text;
+        for (int fragments = random() % (kMostFragments + 1); fragments > 0; --fragments) text += pick(kFragments);
+        const std::string startTag = pick(kTags);
+        const int32_t occurrence = pick(kOccurrences);
+        const auto exact = std::make_unique<char[]>(text.size() + 1);
+        std::memcpy(exact.get(), text.c_str(), text.size() + 1);
+
+        std::string destination(kProbeSize, kUntouched);
+        const int32_t result = Library().getXmlData(destination.data(), startTag.c_str(), occurrence, exact.get());
+        const int32_t items = Library().itemNum(exact.get());
+
+        const tagpick_reference::Extraction expected = tagpick_reference::GetXmlData(startTag, occurrence, text);
+        std::string expectedDestination(kProbeSize, kUntouched);
+        if (expected.utf8) {
+            const std::string ansi = codepage::Utf16ToCp932(codepage::Utf8ToUtf16(*expected.utf8));
+            expectedDestination.replace(0, ansi.size() + 1, ansi.c_str(), ansi.size() + 1);
+        }
+        const int32_t expectedItems = tagpick_reference::ItemNum(text);
+        if (result != expected.result || destination != expectedDestination || items != expectedItems) {
+            if (++mismatches <= 5) {
+                ADD_FAILURE() << "text \"" << Printable(text) << "\", tag \"" << startTag << "\", occurrence "
+                              << occurrence << ": result " << result << " (" << expected.result << "), items " << items
+                              << " (" << expectedItems << "), destination \""
+                              << Printable(destination.substr(0, destination.find(kUntouched))) << "\" (\""
+                              << Printable(expectedDestination.substr(0, expectedDestination.find(kUntouched)))
+                              << "\")";
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << kCases;
+}
 
 // What "utf8.xml" in the working directory holds: a text, a directory of that name, or nothing.
 struct FileHeadCase {
