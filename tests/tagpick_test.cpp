@@ -1,5 +1,7 @@
 // The built extraction library, loaded as the program loads it and called through its exports.
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -14,13 +16,15 @@
 #include <vector>
 
 #include "platform/codepage/codepage.h"
+#include "platform/dynlib/dynlib.h"
 #include "tagpick/tagpick.h"
 #include "tests/support/tagpick_reference.h"
 #include "tests/support/temp_working_dir.h"
 
 namespace {
 
-constexpr char kLibraryPath[] = KOBANTO_BIN_DIR "/tagpick.dll";
+// Beside the test in bin/, as beside the program.
+constexpr char kLibraryName[] = "tagpick.dll";
 constexpr std::size_t kDestinationSize = 16384;
 constexpr char kUntouched = 'Z';
 
@@ -35,24 +39,34 @@ const Exports& Library()
 {
     static const Exports exports = [] {
         Exports found;
-        void* library = dlopen(kLibraryPath, RTLD_NOW | RTLD_LOCAL);
+        dynlib::LibraryHandle library = dynlib::LoadLibrary(kLibraryName);
         if (!library) return found;
-        found.itemNum = reinterpret_cast<decltype(found.itemNum)>(dlsym(library, "XtrGetXmlItemNum"));
-        found.getXmlData = reinterpret_cast<decltype(found.getXmlData)>(dlsym(library, "XtrGetXmlData"));
-        found.fileData = reinterpret_cast<decltype(found.fileData)>(dlsym(library, "XtrGetXmlfileData"));
-        found.copy = reinterpret_cast<decltype(found.copy)>(dlsym(library, "tagpick"));
+        found.itemNum = dynlib::GetProcAddressAs<int32_t(const char*)>(library, "XtrGetXmlItemNum");
+        found.getXmlData =
+            dynlib::GetProcAddressAs<int32_t(char*, const char*, int32_t, const char*)>(library, "XtrGetXmlData");
+        found.fileData = dynlib::GetProcAddressAs<uint8_t(char*)>(library, "XtrGetXmlfileData");
+        found.copy = dynlib::GetProcAddressAs<const char*(const char*)>(library, "tagpick");
         return found;
     }();
     return exports;
 }
 
-TEST(TagpickExports, TheFourFunctionsAreExportedByTheirPlainNamesAndNothingOfTheCodec)
+TEST(TagpickExports, TheFourFunctionsAreExportedByTheirPlainNames)
 {
-    void* library = dlopen(kLibraryPath, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
+    dynlib::LibraryHandle library = dynlib::LoadLibrary(kLibraryName);
+    ASSERT_NE(library, nullptr);
     for (const char* name : {"XtrGetXmlItemNum", "XtrGetXmlData", "XtrGetXmlfileData", "tagpick"})
-        EXPECT_NE(dlsym(library, name), nullptr) << name;
-    // The codec is reachable through the library's dependency, but is not part of it.
+        EXPECT_NE(dynlib::GetProcAddress(library, name), nullptr) << name;
+    EXPECT_TRUE(dynlib::FreeLibrary(library));
+}
+
+// On Windows the module-definition file is the whole export table and GetProcAddress looks in no
+// other module; here the codec is reachable through the library's dependency, but is not part of it.
+#ifndef _WIN32
+TEST(TagpickExports, NothingOfTheCodec)
+{
+    void* library = dlopen(KOBANTO_BIN_DIR "/tagpick.dll", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
     Dl_info own{};
     ASSERT_NE(dladdr(dlsym(library, "XtrGetXmlData"), &own), 0);
     for (const char* name : {"_ZN8codepage11Utf8ToUtf16B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE",
@@ -63,6 +77,7 @@ TEST(TagpickExports, TheFourFunctionsAreExportedByTheirPlainNamesAndNothingOfThe
         }
     }
 }
+#endif
 
 std::string Repeat(const std::string& piece, int times)
 {
