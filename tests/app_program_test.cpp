@@ -82,8 +82,8 @@ TEST(Program, VersionPrintsTheNameAndTheProjectVersion)
 
 TEST(Program, ScreenshotSavesAPictureAndEnds)
 {
-    const std::filesystem::path picture = std::filesystem::temp_directory_path() / "kobanto_program_test.png";
-    std::filesystem::remove(picture);
+    const TempDir folder;  // of this run's own, as runs may go on side by side
+    const std::filesystem::path picture = folder.path() / "main-window.png";
 
     const Finished run = RunProgram("--screenshot " + picture.string());
 
@@ -93,7 +93,6 @@ TEST(Program, ScreenshotSavesAPictureAndEnds)
     char signature[8] = {};
     file.read(signature, sizeof signature);
     EXPECT_EQ(std::string(signature, sizeof signature), "\x89PNG\r\n\x1a\n");
-    std::filesystem::remove(picture);
 }
 
 TEST(Program, UnwritablePictureFails)
