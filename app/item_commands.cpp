@@ -74,7 +74,7 @@ void CKobantoDlg::OpenItemPage()
 {
     if (resultsReady == 0) return;
     FindSelectedRow();
-    shell::OpenUrl(SearchResults.affiliateUrl[static_cast<std::size_t>(selectedIndex)]);
+    shell::OpenUrl(SearchResults.affiliateUrl[static_cast<std::size_t>(selectedIndex)], this);
 }
 
 void CKobantoDlg::ShowStatusFromSelection()

@@ -114,10 +114,11 @@ void CKobantoDlg::OnSetCursor(ui::Message& message)
     if (message.id == kCreditLink) message.cursor = res::LoadCursor(res::kHandCursor);
 }
 
-// Only web addresses reach the browser; the shell refuses anything else.
-void CKobantoDlg::OnClickedCreditLink() { shell::OpenUrl(appSettings().creditPageUrl); }
+// Only web addresses reach the browser; the shell refuses anything else. The links name no owner
+// window for what the shell may show.
+void CKobantoDlg::OnClickedCreditLink() { shell::OpenUrl(appSettings().creditPageUrl, nullptr); }
 
-void CKobantoDlg::OnClickedDownloadLink() { shell::OpenUrl(appSettings().downloadPageUrl); }
+void CKobantoDlg::OnClickedDownloadLink() { shell::OpenUrl(appSettings().downloadPageUrl, nullptr); }
 
 int CKobantoDlg::FetchReply(const AnsiString& url)
 {

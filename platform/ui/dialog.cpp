@@ -9,6 +9,7 @@
 #include "platform/ui/detail/list_widget.h"
 #include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/detail/qt_text.h"
+#include "platform/ui/detail/refused_commands.h"
 #include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/widgets.h"
@@ -57,6 +58,10 @@ int DefaultButton(const DialogTemplate& dialogTemplate)
     }
     return kIdOk;
 }
+
+// Messages that run something of the window's; cursors and colours only ask how it looks, and are
+// answered even while its commands are refused.
+bool IsCommand(Event event) { return event != Event::SetCursor && event != Event::ControlColour; }
 
 QIcon WindowIcon(const Icon& big, const Icon& small)
 {
@@ -365,6 +370,7 @@ void Dialog::OnCancel() { EndDialog(kIdCancel); }
 
 void Dialog::Dispatch(Message& message)
 {
+    if (state_->commandsRefused > 0 && IsCommand(message.event)) return;
     for (const MessageMapEntry& entry : state_->messageMap) {
         if (entry.event == message.event && (entry.id == message.id || entry.id == kAnyId)) {
             entry.handler(message);
@@ -379,6 +385,13 @@ void Dialog::Dispatch(Message& message)
         DefaultSystemCommand(message.id);
     }
 }
+
+namespace detail {
+
+RefusedCommands::RefusedCommands(Dialog& dialog) : dialog_(dialog) { ++dialog_.state_->commandsRefused; }
+RefusedCommands::~RefusedCommands() { --dialog_.state_->commandsRefused; }
+
+}  // namespace detail
 
 QWidget* DialogWindow(const Dialog& dialog) { return dialog.state_->window; }
 

@@ -13,6 +13,8 @@
 //   - list views: RightClick, DoubleClick and ItemChanged with the row, HeaderClick from id 0;
 //   - SetCursor whenever the mouse enters a control or the free area, ControlColour for each control
 //     after OnInitDialog.
+// While a command of the dialog waits in RunWhileWindowWaits, nothing but SetCursor and ControlColour
+// is dispatched, whatever delivered the message.
 #pragma once
 
 #include <functional>
@@ -45,7 +47,8 @@ enum class Exchange { Load, Save };  // UpdateData(FALSE) and UpdateData(TRUE)
 
 namespace detail {
 class DialogWidget;
-}
+class RefusedCommands;
+}  // namespace detail
 
 class Dialog : public OwnerWindow {
 public:
@@ -131,6 +134,7 @@ protected:
 
 private:
     friend class detail::DialogWidget;
+    friend class detail::RefusedCommands;
     friend QWidget* DialogWindow(const Dialog& dialog);
     friend QWidget* ControlWidget(const Dialog& dialog, int id);
 

@@ -1,38 +1,32 @@
-#include "platform/shell/shell.h"
-
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "platform/shell/desktop_shell.h"
 #include "platform/ui/detail/qt_text.h"
+#include "platform/ui/message_box.h"
 
 namespace shell {
 
 namespace {
 
-QUrl Parse(const AnsiString& url) { return QUrl(ui::detail::ToQString(url), QUrl::TolerantMode); }
-
-class DesktopShell : public ShellService {
+// Where the desktop has no handler for the address (no xdg-open, no browser), the shell says so in a
+// box of its own, as the Windows shell does.
+class QtDesktopShell : public ShellService {
 public:
-    void Open(const AnsiString& url) override { QDesktopServices::openUrl(Parse(url)); }
+    void Open(const AnsiString& url, ui::Dialog* owner) override
+    {
+        if (QDesktopServices::openUrl(QUrl(ui::detail::ToQString(url), QUrl::TolerantMode))) return;
+        ui::ShowMessageBox(owner, Ansi("このアドレスを開くことのできるアプリケーションが見つかりません。\n\n") + url,
+                           url, ui::MessageIcon::Error);
+    }
 };
-
-DesktopShell desktopShell;
 
 }  // namespace
 
-bool IsWebAddress(const AnsiString& url)
+ShellService& DesktopShell()
 {
-    const QUrl parsed = Parse(url);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !parsed.host().isEmpty();
-}
-
-bool OpenUrl(const AnsiString& url)
-{
-    if (!IsWebAddress(url)) return false;
-    service::Replaceable<ShellService>::Current(desktopShell).Open(url);
-    return true;
+    static QtDesktopShell desktopShell;
+    return desktopShell;
 }
 
 }  // namespace shell

@@ -39,6 +39,7 @@ struct Dialog::State {
     BaseUnits units;
     Dialog* owner = nullptr;
     bool open = false;
+    int commandsRefused = 0;  // live RefusedCommands scopes
     int result = 0;
     int defaultButton = kIdOk;
     std::optional<Menu> systemMenu;
