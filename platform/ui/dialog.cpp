@@ -240,7 +240,10 @@ void Dialog::SetControlText(int id, const AnsiString& text)
 
 void Dialog::EnableControl(int id, bool enable)
 {
-    if (State::Control* entry = state_->Find(id)) entry->widget->setEnabled(enable);
+    State::Control* entry = state_->Find(id);
+    if (!entry) return;
+    if (!enable) state_->ReleaseFocus(*entry);
+    entry->widget->setEnabled(enable);
 }
 
 bool Dialog::IsControlEnabled(int id) const
@@ -251,7 +254,10 @@ bool Dialog::IsControlEnabled(int id) const
 
 void Dialog::ShowControl(int id, bool show)
 {
-    if (State::Control* entry = state_->Find(id)) entry->widget->setVisible(show);
+    State::Control* entry = state_->Find(id);
+    if (!entry) return;
+    if (!show) state_->ReleaseFocus(*entry);
+    entry->widget->setVisible(show);
 }
 
 bool Dialog::IsControlVisible(int id) const
@@ -363,7 +369,31 @@ void Dialog::OnOK()
 
 void Dialog::OnCancel() { EndDialog(kIdCancel); }
 
+namespace {
+
+// What a user starts: a click, a menu command, a window menu command.
+bool IsCommand(Event event)
+{
+    return event == Event::Click || event == Event::Command || event == Event::SystemCommand;
+}
+
+}  // namespace
+
 void Dialog::Dispatch(Message& message)
+{
+    if (!IsCommand(message.event)) {
+        DispatchToHandler(message);
+        return;
+    }
+    struct CommandScope {
+        explicit CommandScope(State& state) : state(state) { state.BeginCommand(); }
+        ~CommandScope() { state.EndCommand(); }
+        State& state;
+    } command(*state_);
+    DispatchToHandler(message);
+}
+
+void Dialog::DispatchToHandler(Message& message)
 {
     for (const MessageMapEntry& entry : state_->messageMap) {
         if (entry.event == message.event && (entry.id == message.id || entry.id == kAnyId)) {

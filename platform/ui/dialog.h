@@ -135,7 +135,9 @@ private:
     friend QWidget* ControlWidget(const Dialog& dialog, int id);
 
     void BuildWindow();
+    // Dispatch keeps the keyboard focus across a command (see detail/command_focus.cpp).
     void Dispatch(Message& message);
+    void DispatchToHandler(Message& message);
 
     const DialogTemplate& template_;
     Dialog* requestedOwner_;
