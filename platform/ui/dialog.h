@@ -11,6 +11,7 @@
 //     (DefaultSystemCommand) restores, minimises, maximises or closes the window;
 //   - a command chosen from ShowPopupMenu: Command with its id, after the popup has closed;
 //   - list views: RightClick, DoubleClick and ItemChanged with the row, HeaderClick from id 0;
+//     ContextMenu for the Menu key or Shift+F10, with the focused row and a point beside it;
 //   - SetCursor whenever the mouse enters a control or the free area, ControlColour for each control
 //     after OnInitDialog.
 #pragma once
