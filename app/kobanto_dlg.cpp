@@ -86,6 +86,7 @@ ui::MessageMap CKobantoDlg::GetMessageMap()
         {Event::Click, kSortManyBids, [this](ui::Message&) { OnClickedSortManyBids(); }},
         {Event::Click, kSortNewArrivals, [this](ui::Message&) { OnClickedSortNewArrivals(); }},
         {Event::RightClick, kResultList, [this](ui::Message& m) { ShowItemMenu(m); }},
+        {Event::ContextMenu, kResultList, [this](ui::Message& m) { ShowItemMenu(m); }},
         {Event::Command, res::kOpenItemPageCommand, [this](ui::Message&) { OpenItemPage(); }},
         {Event::Command, res::kItemStatusCommand, [this](ui::Message&) { ShowStatusFromSelection(); }},
         {Event::Click, kOpenItemPage, [this](ui::Message&) { OpenItemPage(); }},

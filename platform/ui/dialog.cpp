@@ -61,7 +61,7 @@ int DefaultButton(const DialogTemplate& dialogTemplate)
 
 // Messages that run something of the window's; cursors and colours only ask how it looks, and are
 // answered even while its commands are refused.
-bool IsCommand(Event event) { return event != Event::SetCursor && event != Event::ControlColour; }
+bool RunsSomething(Event event) { return event != Event::SetCursor && event != Event::ControlColour; }
 
 QIcon WindowIcon(const Icon& big, const Icon& small)
 {
@@ -245,7 +245,10 @@ void Dialog::SetControlText(int id, const AnsiString& text)
 
 void Dialog::EnableControl(int id, bool enable)
 {
-    if (State::Control* entry = state_->Find(id)) entry->widget->setEnabled(enable);
+    State::Control* entry = state_->Find(id);
+    if (!entry) return;
+    if (!enable) state_->ReleaseFocus(*entry);
+    entry->widget->setEnabled(enable);
 }
 
 bool Dialog::IsControlEnabled(int id) const
@@ -256,7 +259,10 @@ bool Dialog::IsControlEnabled(int id) const
 
 void Dialog::ShowControl(int id, bool show)
 {
-    if (State::Control* entry = state_->Find(id)) entry->widget->setVisible(show);
+    State::Control* entry = state_->Find(id);
+    if (!entry) return;
+    if (!show) state_->ReleaseFocus(*entry);
+    entry->widget->setVisible(show);
 }
 
 bool Dialog::IsControlVisible(int id) const
@@ -368,9 +374,33 @@ void Dialog::OnOK()
 
 void Dialog::OnCancel() { EndDialog(kIdCancel); }
 
+namespace {
+
+// What a user starts: a click, a menu command, a window menu command.
+bool IsCommand(Event event)
+{
+    return event == Event::Click || event == Event::Command || event == Event::SystemCommand;
+}
+
+}  // namespace
+
 void Dialog::Dispatch(Message& message)
 {
-    if (state_->commandsRefused > 0 && IsCommand(message.event)) return;
+    if (state_->commandsRefused > 0 && RunsSomething(message.event)) return;
+    if (!IsCommand(message.event)) {
+        DispatchToHandler(message);
+        return;
+    }
+    struct CommandScope {
+        explicit CommandScope(State& state) : state(state) { state.BeginCommand(); }
+        ~CommandScope() { state.EndCommand(); }
+        State& state;
+    } command(*state_);
+    DispatchToHandler(message);
+}
+
+void Dialog::DispatchToHandler(Message& message)
+{
     for (const MessageMapEntry& entry : state_->messageMap) {
         if (entry.event == message.event && (entry.id == message.id || entry.id == kAnyId)) {
             entry.handler(message);

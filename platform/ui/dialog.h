@@ -11,6 +11,7 @@
 //     (DefaultSystemCommand) restores, minimises, maximises or closes the window;
 //   - a command chosen from ShowPopupMenu: Command with its id, after the popup has closed;
 //   - list views: RightClick, DoubleClick and ItemChanged with the row, HeaderClick from id 0;
+//     ContextMenu for the Menu key or Shift+F10, with the focused row and a point beside it;
 //   - SetCursor whenever the mouse enters a control or the free area, ControlColour for each control
 //     after OnInitDialog.
 // While a command of the dialog waits in RunWhileWindowWaits, nothing but SetCursor and ControlColour
@@ -139,7 +140,9 @@ private:
     friend QWidget* ControlWidget(const Dialog& dialog, int id);
 
     void BuildWindow();
+    // Dispatch keeps the keyboard focus across a command (see detail/command_focus.cpp).
     void Dispatch(Message& message);
+    void DispatchToHandler(Message& message);
 
     const DialogTemplate& template_;
     Dialog* requestedOwner_;
