@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 
 #include "monitor/item_status.h"
 #include "monitor/monitored_item.h"
@@ -235,16 +236,17 @@ TEST_F(StatusWindowTest, AlertsSoundOnThePollingThreadOnlyWithTheBoxOn)
     EXPECT_EQ(tones.Tones().size(), 2u);
 }
 
-// A tone service that holds the polling thread in its tone until the test lets it go.
+// A tone service that holds the polling thread in its tone until the test lets it go or the stop
+// signal ends the tone.
 class HeldTone : public tone::ToneService {
 public:
     ~HeldTone() override { Release(); }
-    void Beep(int, int) override
+    void Beep(int, int, std::stop_token stop) override
     {
         std::unique_lock lock(mutex_);
         sounding_ = true;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return released_; });
+        changed_.wait(lock, stop, [&] { return released_; });
     }
     bool Sounding()
     {
@@ -260,7 +262,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;
     bool sounding_ = false;
     bool released_ = false;
     service::ScopedReplacement<tone::ToneService> replacement_{*this};
@@ -292,7 +294,7 @@ TEST_F(StatusWindowTest, ClosingDuringThePauseAFetchOrATone)
         }
         const AnsiString nicknameBefore = watchNickname;
         Close();
-        if (held) held->Release();  // the tone ends; the thread finds its window closed
+        // The tone ends on the stop signal; the thread finds its window closed.
         const std::size_t fetchesBefore = site.Targets().size();
         site.Hold(false);
         // Another window at once: its start-up waits for the old thread, which touches nothing more.

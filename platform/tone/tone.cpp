@@ -4,10 +4,18 @@
 
 namespace tone {
 
-void Beep(int frequencyHz, int durationMs)
+namespace {
+
+ToneService& Current()
 {
     static AlsaTone speaker;
-    service::Replaceable<ToneService>::Current(speaker).Beep(frequencyHz, durationMs);
+    return service::Replaceable<ToneService>::Current(speaker);
 }
+
+}  // namespace
+
+void Beep(int frequencyHz, int durationMs, std::stop_token stop) { Current().Beep(frequencyHz, durationMs, stop); }
+
+void EndTones() { Current().EndTones(); }
 
 }  // namespace tone
