@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 
 #include "monitor/item_status.h"
@@ -14,6 +15,7 @@
 #include "monitor/poll_item_status.h"
 #include "monitor/realtime_status.h"
 #include "monitor/status_window.h"
+#include "platform/threads/testing/refused_thread_start.h"
 #include "platform/tone/testing/tone_recorder.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/modal_script.h"
@@ -42,7 +44,8 @@ protected:
         watchNickname.clear();
         site.Set(ItemFacts{});
     }
-    ~StatusWindowTest() override
+    // Before any member goes: the thread may still be using the tone service of a fixture.
+    void TearDown() override
     {
         window.reset();
         monitorRunning = 0;
@@ -333,6 +336,36 @@ TEST_F(StatusWindowTest, ClosingWithButtonOneStartsNoThreadAndResetsNothing)
     EXPECT_TRUE(AlertState.auctionEnded);
     EXPECT_EQ(polls.Polls(), 1);
     EXPECT_EQ(site.Targets().size(), 1u);
+}
+
+TEST_F(StatusWindowTest, AWindowWhoseThreadCannotStartStaysOpenWithoutUpdates)
+{
+    std::optional<threads::RefusedThreadStart> refused;
+    refused.emplace();
+    ui::testing::ProbeDialog main;
+    ui::testing::ModalScript script({
+        [&](ui::Dialog&) {
+            RunStatusWindow();
+            EXPECT_EQ(monitorRunning, 0);
+            main.EndDialog(ui::kIdOk);
+        },
+        [&](ui::Dialog& status) {
+            EXPECT_EQ(monitorRunning, 1);
+            EXPECT_EQ(status.GetControlText(kItemName), Ansi("腕時計 まとめ売り"));
+            EXPECT_EQ(status.GetControlText(kCurrentPrice), "");
+            ui::testing::ClickControl(status, kClose);
+        },
+    });
+    main.RunModal();
+    EXPECT_EQ(script.shownTemplates, (std::vector<int>{900, 129}));
+    EXPECT_EQ(refused->refused, 1);
+    EXPECT_TRUE(site.Targets().empty());
+    EXPECT_EQ(polls.Polls(), 0);
+
+    refused.reset();
+    Open();
+    polls.WaitForPolls(1);
+    EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円")) << "the next window has its thread";
 }
 
 }  // namespace
