@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -16,10 +17,12 @@
 #include "monitor/realtime_status.h"
 #include "monitor/status_window.h"
 #include "platform/threads/testing/refused_thread_start.h"
+#include "platform/tone/alsa_tone.h"
 #include "platform/tone/testing/tone_recorder.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/modal_script.h"
 #include "res/resource.h"
+#include "tests/support/sound_device.h"
 #include "tests/support/status_window_fixture.h"
 #include "tests/support/ui_doubles.h"
 
@@ -366,6 +369,66 @@ TEST_F(StatusWindowTest, AWindowWhoseThreadCannotStartStaysOpenWithoutUpdates)
     Open();
     polls.WaitForPolls(1);
     EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円")) << "the next window has its thread";
+}
+
+// The status window over a sound device whose writes never complete (test::HungSoundDevice), with the
+// tones of ALSA: nothing waits for the device beyond a second after the tone's length.
+class HungToneTest : public StatusWindowTest {
+protected:
+    using Clock = std::chrono::steady_clock;
+    static long MillisecondsSince(Clock::time_point start)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    }
+
+    // A window whose user has been a candidate since its second poll, with alerts on, and who is
+    // missing from the page of the next poll.
+    void DropOutFromAWatchedItem()
+    {
+        ItemFacts facts = OpenWatchingACandidate(false);
+        polls.Next();
+        window->SetCheck(kUseBeep, ui::kChecked);
+        facts.candidates.clear();
+        site.Set(facts);
+    }
+
+    tone::AlsaTone speaker;
+    service::ScopedReplacement<tone::ToneService> sound{speaker};
+};
+
+TEST_F(HungToneTest, APollThatSoundsTheDropOutToneEndsWithinASecondBeyondIt)
+{
+    for (test::Hang hang : {test::Hang::NobodyOpens, test::Hang::NobodyReads}) {
+        SCOPED_TRACE(static_cast<int>(hang));
+        test::HungSoundDevice device(hang);
+        DropOutFromAWatchedItem();
+        const Clock::time_point start = Clock::now();
+        polls.Next();
+        EXPECT_LT(MillisecondsSince(start), kDropOutMs + 1000);
+        EXPECT_EQ(Text(kCandidate), Ansi("落札候補外"));
+        Close();
+        WaitForEarlierPolling();
+    }
+}
+
+TEST_F(HungToneTest, ClosingDuringTheToneThenOpeningAnotherAndEndingReturnAtOnce)
+{
+    test::HungSoundDevice device(test::Hang::NobodyReads);
+    DropOutFromAWatchedItem();
+    polls.clock().Advance(kPollIntervalMs);
+    test::ServeUntil([&] { return device.Receiving(); });  // the drop-out tone is sounding
+
+    Clock::time_point start = Clock::now();
+    Close();
+    Open();  // its start-up waits for the thread of the window before
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    const int pollsBefore = polls.Polls();
+    polls.WaitForPolls(pollsBefore + 1);
+
+    Close();
+    start = Clock::now();
+    EndStatusMonitor();
+    EXPECT_LT(MillisecondsSince(start), 1000);
 }
 
 }  // namespace
