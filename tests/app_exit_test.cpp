@@ -44,8 +44,9 @@ bool StartsUp() { return true; }
 int EndDuring(const std::string& during, int argc, char** argv)
 {
     QApplication application(argc, argv);
-    // The device stays hung until the process ends, as a sound server that has stopped reading would.
-    test::HungSoundDevice device(test::Hang::NobodyReads, test::HungSoundDevice::AtEnd::StayHung);
+    // Hung until the application has returned. It lets the stuck player go before the process ends:
+    // ALSA's file plugin asserts when a sanitizer's stop of every thread at the end cuts its write short.
+    test::HungSoundDevice device(test::Hang::NobodyReads);
     test::ItemSite site;
     test::PollStepper polls;
     test::ItemFacts facts;

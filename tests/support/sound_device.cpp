@@ -83,7 +83,7 @@ std::vector<Samples> TakeRecordings()
     return recordings;
 }
 
-HungSoundDevice::HungSoundDevice(Hang hang, AtEnd atEnd) : atEnd_(atEnd)
+HungSoundDevice::HungSoundDevice(Hang hang)
 {
     UseTestSoundConfig();
     if (hang == Hang::NobodyReads) reader_ = open(Fifo().c_str(), O_RDONLY | O_NONBLOCK);
@@ -91,7 +91,6 @@ HungSoundDevice::HungSoundDevice(Hang hang, AtEnd atEnd) : atEnd_(atEnd)
 
 HungSoundDevice::~HungSoundDevice()
 {
-    if (atEnd_ == AtEnd::StayHung) return;
     if (reader_ < 0) reader_ = open(Fifo().c_str(), O_RDONLY | O_NONBLOCK);
     // A player blocked in its opening or its writes goes on, finds its caller gone and closes the
     // device; the FIFO reads as ended once every writer has closed it.

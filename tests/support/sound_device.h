@@ -28,13 +28,11 @@ enum class Hang {
     NobodyReads,  // a reader holds the FIFO open and never reads: the writes block once the pipe is full
 };
 
+// At the end of its scope it lets the blocked players go: it reads the FIFO until every writer has
+// closed it.
 class HungSoundDevice {
 public:
-    // LetGo: at the end of its scope it lets the blocked players go (reads the FIFO until every writer
-    // has closed it). StayHung: it stays so until the process ends.
-    enum class AtEnd { LetGo, StayHung };
-
-    explicit HungSoundDevice(Hang hang, AtEnd atEnd = AtEnd::LetGo);
+    explicit HungSoundDevice(Hang hang);
     ~HungSoundDevice();
     HungSoundDevice(const HungSoundDevice&) = delete;
     HungSoundDevice& operator=(const HungSoundDevice&) = delete;
@@ -44,7 +42,6 @@ public:
     bool Receiving() const;
 
 private:
-    AtEnd atEnd_;
     int reader_ = -1;
 };
 
