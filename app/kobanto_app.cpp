@@ -1,6 +1,7 @@
 #include "app/kobanto_app.h"
 
 #include "app/kobanto_dlg.h"
+#include "monitor/status_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/screenshot.h"
 #include "res/images.h"
@@ -33,5 +34,7 @@ bool CKobantoApp::InitInstance()
         });
     }
     dlg.RunModal();
+    // The last status window's thread and any tone end here, while the static objects they use exist.
+    EndStatusMonitor();
     return false;
 }

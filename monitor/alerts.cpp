@@ -25,11 +25,11 @@ void SoundAlert(Alert alert, const ui::StopSignal& stop)
 {
     switch (alert) {
     case Alert::None: return;
-    case Alert::DropOut: tone::Beep(kDropOutHz, kDropOutMs); return;
+    case Alert::DropOut: tone::Beep(kDropOutHz, kDropOutMs, stop.Token()); return;
     case Alert::FinalMinutes:
-        tone::Beep(kFinalMinutesHz, kFinalMinutesMs);
+        tone::Beep(kFinalMinutesHz, kFinalMinutesMs, stop.Token());
         ui::Pause(kFinalMinutesGapMs, stop);
-        if (!stop.IsRaised()) tone::Beep(kFinalMinutesHz, kFinalMinutesMs);
+        if (!stop.IsRaised()) tone::Beep(kFinalMinutesHz, kFinalMinutesMs, stop.Token());
         return;
     }
 }

@@ -21,5 +21,6 @@ inline constexpr int kFinalMinutesGapMs = 50;
 // nothing is due and no flag changes; a pending drop-out wins over the final minutes.
 Alert ChooseAlert(bool alertsOn);
 
-// Sounds the alert. Once stop is raised (the window has closed) the rest of a double tone is skipped.
+// Sounds the alert. Once stop is raised (the window has closed) the tone in progress ends at once and
+// the rest of a double tone is skipped.
 void SoundAlert(Alert alert, const ui::StopSignal& stop);

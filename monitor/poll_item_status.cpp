@@ -1,5 +1,6 @@
 #include "monitor/poll_item_status.h"
 
+#include <system_error>
 #include <thread>
 
 #include "client/fetch.h"
@@ -9,13 +10,15 @@
 #include "monitor/monitored_item.h"
 #include "monitor/realtime_status.h"
 #include "monitor/status_window.h"
+#include "platform/threads/threads.h"
 #include "platform/ui/pause.h"
 #include "res/resource.h"
 
 namespace {
 
 // The thread of the open window, or of the last one to close; joined before the next one starts and
-// at the end of the program.
+// on the program's way out (EndStatusMonitor), while everything it uses still exists; the destructor
+// only serves a program that never took that way.
 struct PollingThread {
     std::thread thread;
     ~PollingThread() { Join(); }
@@ -76,9 +79,13 @@ void PollItemStatus(CRealtimeStatus& window, const ui::HandOff& handOff, const u
 void StartPolling(CRealtimeStatus& window, const ui::StopSignal& stop)
 {
     pollingThread.Join();
-    // The hand-off is taken here: by the time the thread runs, the window may have closed.
-    pollingThread.thread =
-        std::thread([&window, handOff = window.GetHandOff(), stop] { PollItemStatus(window, handOff, stop); });
+    try {
+        // The hand-off is taken here: by the time the thread runs, the window may have closed.
+        pollingThread.thread =
+            threads::Start([&window, handOff = window.GetHandOff(), stop] { PollItemStatus(window, handOff, stop); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the window shows the item's fixed facts and no updates until it closes.
+    }
 }
 
 void WaitForEarlierPolling() { pollingThread.Join(); }

@@ -14,10 +14,11 @@ inline constexpr int kPollIntervalMs = 15000;
 // The thread's body; the window is touched only inside calls through its hand-off.
 void PollItemStatus(CRealtimeStatus& window, const ui::HandOff& handOff, const ui::StopSignal& stop);
 
-// Starts the polling thread of a window whose start-up has run. On the user-interface thread.
+// Starts the polling thread of a window whose start-up has run. On the user-interface thread. When no
+// thread can be had the window stays without updates.
 void StartPolling(CRealtimeStatus& window, const ui::StopSignal& stop);
 
 // Waits until the thread of a window that has closed has ended; returns at once when there is none.
 // On the user-interface thread, with no status window open: a thread whose stop signal is raised no
-// longer waits for the user-interface thread, so this lasts at most the tone it may be sounding.
+// longer waits for the user-interface thread, and its fetch, pause and tone end on that signal.
 void WaitForEarlierPolling();

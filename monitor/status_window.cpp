@@ -2,6 +2,7 @@
 
 #include "monitor/poll_item_status.h"
 #include "monitor/realtime_status.h"
+#include "platform/tone/tone.h"
 
 std::atomic<int> monitorRunning{0};
 
@@ -21,4 +22,10 @@ int RunStatusWindow()
     }
     monitorRunning = 0;
     return result;
+}
+
+void EndStatusMonitor()
+{
+    WaitForEarlierPolling();
+    tone::EndTones();
 }

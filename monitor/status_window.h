@@ -15,3 +15,8 @@ void SetMonitoredItem(const MonitoredItemFields& item);
 // monitorRunning := 1, a CRealtimeStatus run modally over the active window, monitorRunning := 0
 // whatever the result. Returns the modal result.
 int RunStatusWindow();
+
+// On the program's way out, before its static objects go, with no status window open: waits for the
+// thread of the last window, which ends at once since that window has closed, and ends any tone still
+// sounding. No work of a polling thread runs after it.
+void EndStatusMonitor();

@@ -10,6 +10,10 @@
 #include "monitor/item_status.h"
 #include "platform/tone/testing/tone_recorder.h"
 #include "platform/ui/testing/test_clock.h"
+#ifndef _WIN32
+#include "platform/tone/alsa/alsa_tone.h"
+#include "tests/support/sound_device.h"
+#endif
 
 namespace {
 
@@ -126,5 +130,27 @@ TEST(AlertTones, TheDoubleToneHasItsGapAndTheRestIsSkippedOnceTheWindowHasClosed
     SoundAlert(Alert::FinalMinutes, closed);
     EXPECT_EQ(recorder.Tones(), std::vector<Tone>{kBeep});
 }
+
+// The recording sound device is ALSA's; on Windows, waveOut's own test records through Wine's ALSA.
+#ifndef _WIN32
+// Both alerts as the sound device records them: one tone of 880 Hz for 2 s, two of 440 Hz for 200 ms.
+TEST(AlertTones, TheSoundDeviceRecordsTheDropOutToneAndTheDoubleTone)
+{
+    tone::AlsaTone speaker(test::RecordingDevice());
+    const service::ScopedReplacement<tone::ToneService> sound(speaker);
+    const ui::StopSignal stop;
+    SoundAlert(Alert::DropOut, stop);
+    SoundAlert(Alert::FinalMinutes, stop);
+    const std::vector<test::Samples> recordings = test::TakeRecordings();
+
+    const std::vector<Tone> expected{kDropOut, kBeep, kBeep};
+    ASSERT_EQ(recordings.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const test::ToneFacts facts = test::Analyse(recordings[i]);
+        EXPECT_DOUBLE_EQ(facts.durationMs, expected[i].durationMs) << i;
+        EXPECT_NEAR(facts.frequencyHz, expected[i].frequencyHz, 0.5) << i;
+    }
+}
+#endif
 
 }  // namespace

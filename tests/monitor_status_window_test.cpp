@@ -4,19 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 
 #include "monitor/item_status.h"
 #include "monitor/monitored_item.h"
 #include "monitor/poll_item_status.h"
 #include "monitor/realtime_status.h"
 #include "monitor/status_window.h"
+#include "platform/threads/testing/refused_thread_start.h"
+#include "platform/tone/alsa/alsa_tone.h"
 #include "platform/tone/testing/tone_recorder.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/modal_script.h"
 #include "res/resource.h"
+#include "tests/support/sound_device.h"
 #include "tests/support/status_window_fixture.h"
 #include "tests/support/ui_doubles.h"
 
@@ -41,7 +47,8 @@ protected:
         watchNickname.clear();
         site.Set(ItemFacts{});
     }
-    ~StatusWindowTest() override
+    // Before any member goes: the thread may still be using the tone service of a fixture.
+    void TearDown() override
     {
         window.reset();
         monitorRunning = 0;
@@ -235,16 +242,17 @@ TEST_F(StatusWindowTest, AlertsSoundOnThePollingThreadOnlyWithTheBoxOn)
     EXPECT_EQ(tones.Tones().size(), 2u);
 }
 
-// A tone service that holds the polling thread in its tone until the test lets it go.
+// A tone service that holds the polling thread in its tone until the test lets it go or the stop
+// signal ends the tone.
 class HeldTone : public tone::ToneService {
 public:
     ~HeldTone() override { Release(); }
-    void Beep(int, int) override
+    void Beep(int, int, std::stop_token stop) override
     {
         std::unique_lock lock(mutex_);
         sounding_ = true;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return released_; });
+        changed_.wait(lock, stop, [&] { return released_; });
     }
     bool Sounding()
     {
@@ -260,7 +268,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;
     bool sounding_ = false;
     bool released_ = false;
     service::ScopedReplacement<tone::ToneService> replacement_{*this};
@@ -292,7 +300,7 @@ TEST_F(StatusWindowTest, ClosingDuringThePauseAFetchOrATone)
         }
         const AnsiString nicknameBefore = watchNickname;
         Close();
-        if (held) held->Release();  // the tone ends; the thread finds its window closed
+        // The tone ends on the stop signal; the thread finds its window closed.
         const std::size_t fetchesBefore = site.Targets().size();
         site.Hold(false);
         // Another window at once: its start-up waits for the old thread, which touches nothing more.
@@ -331,6 +339,96 @@ TEST_F(StatusWindowTest, ClosingWithButtonOneStartsNoThreadAndResetsNothing)
     EXPECT_TRUE(AlertState.auctionEnded);
     EXPECT_EQ(polls.Polls(), 1);
     EXPECT_EQ(site.Targets().size(), 1u);
+}
+
+TEST_F(StatusWindowTest, AWindowWhoseThreadCannotStartStaysOpenWithoutUpdates)
+{
+    std::optional<threads::RefusedThreadStart> refused;
+    refused.emplace();
+    ui::testing::ProbeDialog main;
+    ui::testing::ModalScript script({
+        [&](ui::Dialog&) {
+            RunStatusWindow();
+            EXPECT_EQ(monitorRunning, 0);
+            main.EndDialog(ui::kIdOk);
+        },
+        [&](ui::Dialog& status) {
+            EXPECT_EQ(monitorRunning, 1);
+            EXPECT_EQ(status.GetControlText(kItemName), Ansi("腕時計 まとめ売り"));
+            EXPECT_EQ(status.GetControlText(kCurrentPrice), "");
+            ui::testing::ClickControl(status, kClose);
+        },
+    });
+    main.RunModal();
+    EXPECT_EQ(script.shownTemplates, (std::vector<int>{900, 129}));
+    EXPECT_EQ(refused->refused, 1);
+    EXPECT_TRUE(site.Targets().empty());
+    EXPECT_EQ(polls.Polls(), 0);
+
+    refused.reset();
+    Open();
+    polls.WaitForPolls(1);
+    EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円")) << "the next window has its thread";
+}
+
+// The status window over a sound device whose writes never complete (test::HungSoundDevice), with the
+// tones of ALSA: nothing waits for the device beyond a second after the tone's length.
+class HungToneTest : public StatusWindowTest {
+protected:
+    using Clock = std::chrono::steady_clock;
+    static long MillisecondsSince(Clock::time_point start)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    }
+
+    // A window whose user has been a candidate since its second poll, with alerts on, and who is
+    // missing from the page of the next poll.
+    void DropOutFromAWatchedItem()
+    {
+        ItemFacts facts = OpenWatchingACandidate(false);
+        polls.Next();
+        window->SetCheck(kUseBeep, ui::kChecked);
+        facts.candidates.clear();
+        site.Set(facts);
+    }
+
+    tone::AlsaTone speaker;
+    service::ScopedReplacement<tone::ToneService> sound{speaker};
+};
+
+TEST_F(HungToneTest, APollThatSoundsTheDropOutToneEndsWithinASecondBeyondIt)
+{
+    for (test::Hang hang : {test::Hang::NobodyOpens, test::Hang::NobodyReads}) {
+        SCOPED_TRACE(static_cast<int>(hang));
+        test::HungSoundDevice device(hang);
+        DropOutFromAWatchedItem();
+        const Clock::time_point start = Clock::now();
+        polls.Next();
+        EXPECT_LT(MillisecondsSince(start), kDropOutMs + 1000);
+        EXPECT_EQ(Text(kCandidate), Ansi("落札候補外"));
+        Close();
+        WaitForEarlierPolling();
+    }
+}
+
+TEST_F(HungToneTest, ClosingDuringTheToneThenOpeningAnotherAndEndingReturnAtOnce)
+{
+    test::HungSoundDevice device(test::Hang::NobodyReads);
+    DropOutFromAWatchedItem();
+    polls.clock().Advance(kPollIntervalMs);
+    test::ServeUntil([&] { return device.Receiving(); });  // the drop-out tone is sounding
+
+    Clock::time_point start = Clock::now();
+    Close();
+    Open();  // its start-up waits for the thread of the window before
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    const int pollsBefore = polls.Polls();
+    polls.WaitForPolls(pollsBefore + 1);
+
+    Close();
+    start = Clock::now();
+    EndStatusMonitor();
+    EXPECT_LT(MillisecondsSince(start), 1000);
 }
 
 }  // namespace

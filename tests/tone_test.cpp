@@ -15,13 +15,13 @@ TEST(Tone, BeepsFromAnyThreadReachTheInnermostReplacementUntilItsScopeEnds)
     {
         ToneRecorder inner;
         std::thread polling([] {
-            Beep(440, 200);
-            Beep(440, 200);
+            Beep(440, 200, {});
+            Beep(440, 200, {});
         });
         polling.join();
         EXPECT_EQ(inner.Tones(), (std::vector<Tone>{{440, 200}, {440, 200}}));
     }
-    std::thread polling([] { Beep(880, 2000); });
+    std::thread polling([] { Beep(880, 2000, {}); });
     polling.join();
     EXPECT_EQ(outer.Tones(), (std::vector<Tone>{{880, 2000}}));
 }

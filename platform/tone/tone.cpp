@@ -4,9 +4,17 @@
 
 namespace tone {
 
-void Beep(int frequencyHz, int durationMs)
+namespace {
+
+ToneService& Current()
 {
-    service::Replaceable<ToneService>::Current(SoundDevice()).Beep(frequencyHz, durationMs);
+    return service::Replaceable<ToneService>::Current(SoundDevice());
 }
+
+}  // namespace
+
+void Beep(int frequencyHz, int durationMs, std::stop_token stop) { Current().Beep(frequencyHz, durationMs, stop); }
+
+void EndTones() { Current().EndTones(); }
 
 }  // namespace tone

@@ -1,20 +1,39 @@
-// Tones (Beep): a sine tone of a frequency for a duration, blocking the caller for that duration,
+// Tones (Beep): a sine tone of a frequency for a duration, blocking the caller while it sounds,
 // through a service that tests replace with a recorder.
+//
+// What every implementation keeps, whatever the sound device does:
+// - Beep returns when the tone has been played, and never later than kToneMarginMs after its
+//   duration, even when the device stops taking samples or hangs in the system.
+// - Once stop is raised, Beep returns at once; the tone in progress is dropped, not played out.
+// - A device that cannot be had within kDeviceWaitMs (none, held by another program, or still held
+//   by an earlier tone that did not end) means silence: the tone is skipped at once, nothing is
+//   reported.
+// - Nothing is thrown; a thread or a device that cannot be had is a skipped tone.
+// - EndTones, on the program's way out, ends whatever still sounds within kDeviceWaitMs; nothing of
+//   a tone touches the program's static objects afterwards.
 #pragma once
+
+#include <stop_token>
 
 #include "platform/service/replaceable.h"
 
 namespace tone {
 
+inline constexpr int kToneMarginMs = 500;
+inline constexpr int kDeviceWaitMs = 200;
+
 // Replaced through service::ScopedReplacement<ToneService>; the standard one is the sound device.
 class ToneService {
 public:
     virtual ~ToneService() = default;
-    virtual void Beep(int frequencyHz, int durationMs) = 0;
+    virtual void Beep(int frequencyHz, int durationMs, std::stop_token stop) = 0;
+    // Doubles that sound nothing have nothing to end.
+    virtual void EndTones() {}
 };
 
-// Returns when the tone has ended. Without a sound device it stays silent and still blocks for the
-// duration, as a machine without a speaker would.
-void Beep(int frequencyHz, int durationMs);
+void Beep(int frequencyHz, int durationMs, std::stop_token stop);
+
+// On the program's way out, before its static objects go: ends any tone that still sounds.
+void EndTones();
 
 }  // namespace tone

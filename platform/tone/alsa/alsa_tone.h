@@ -1,7 +1,14 @@
 // The tone as a sine wave on an ALSA playback device (mono, 48 kHz, 16 bit).
+//
+// A player thread of the tone's own opens the device without blocking and writes between short waits,
+// checking whether its caller has given up on it; the caller waits for it only as long as tone.h
+// allows. A device that hangs inside ALSA or the system (a plugin writing into a pipe nobody reads, a
+// sound server that stops answering) thus holds that player thread alone, and the device counts as
+// in use, so the tones after it are skipped, until the player lets it go.
 #pragma once
 
-#include <functional>
+#include <memory>
+#include <stop_token>
 #include <string>
 
 #include "platform/tone/tone.h"
@@ -9,22 +16,22 @@
 namespace tone {
 
 enum class ToneOutcome {
-    Played,
-    NoDevice,  // the device could not be opened or failed: the rest of the duration passed in silence
+    Played,   // the device played the whole tone
+    Skipped,  // no device within kDeviceWaitMs: silence
+    Dropped,  // ended early: stop raised, the device failed, or the tone's bound passed
 };
 
 class AlsaTone : public ToneService {
 public:
-    using Sleep = std::function<void(int milliseconds)>;
+    explicit AlsaTone(std::string device = "default");
 
-    explicit AlsaTone(std::string device = "default", Sleep sleep = {});
-
-    void Beep(int frequencyHz, int durationMs) override { Play(frequencyHz, durationMs); }
-    ToneOutcome Play(int frequencyHz, int durationMs);
+    void Beep(int frequencyHz, int durationMs, std::stop_token stop) override { Play(frequencyHz, durationMs, stop); }
+    void EndTones() override;
+    ToneOutcome Play(int frequencyHz, int durationMs, std::stop_token stop = {});
 
 private:
-    std::string device_;
-    Sleep sleep_;
+    struct Device;  // shared with the player threads, which may outlive this object
+    std::shared_ptr<Device> device_;
 };
 
 }  // namespace tone

@@ -16,7 +16,7 @@ struct Tone {
 
 class ToneRecorder : public ToneService {
 public:
-    void Beep(int frequencyHz, int durationMs) override
+    void Beep(int frequencyHz, int durationMs, std::stop_token) override
     {
         std::lock_guard lock(mutex_);
         tones_.push_back({frequencyHz, durationMs});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 
 #include "platform/tone/tone.h"
 
@@ -20,7 +21,7 @@ public:
     // The device as waveOutOpen numbers it; the default is the wave mapper (the user's choice).
     explicit WaveOutTone(unsigned device = kWaveMapper, Sleep sleep = {});
 
-    void Beep(int frequencyHz, int durationMs) override { Play(frequencyHz, durationMs); }
+    void Beep(int frequencyHz, int durationMs, std::stop_token) override { Play(frequencyHz, durationMs); }
     ToneOutcome Play(int frequencyHz, int durationMs);
 
     static constexpr unsigned kWaveMapper = 0xFFFFFFFF;
