@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include "tests/support/command.h"
@@ -209,7 +210,11 @@ std::string InputMethodSession::StartInputMethod()
 std::string InputMethodSession::Start()
 {
     if (std::string failure = LeaveRoot(); !failure.empty()) return failure;
-    home_ = std::make_unique<TempDir>();
+    try {
+        home_ = std::make_unique<TempDir>();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
     const fs::path home = home_->path();
     const fs::path runtime = home / "run";
     for (const char* dir : {".config", ".cache", ".local/share", "run"}) fs::create_directories(home / dir);
