@@ -62,11 +62,12 @@ void CKobantoDlg::FindSelectedRow()
     }
 }
 
-// The menu is shown whatever resultsReady is; its commands check it.
+// The menu is shown whatever resultsReady is; its commands check it. A right click opens it at the
+// cursor, the keyboard beside the focused row.
 void CKobantoDlg::ShowItemMenu(const ui::Message& message)
 {
     if (message.item == kNoRow) return;
-    ShowPopupMenu(ui::Menu::FromTemplate(res::kItemMenuTemplate), ui::CursorPos());
+    ShowPopupMenu(ui::Menu::FromTemplate(res::kItemMenuTemplate), message.at ? *message.at : ui::CursorPos());
 }
 
 // The affiliate address, as the service gave it; the shell opens web addresses only.
@@ -74,7 +75,7 @@ void CKobantoDlg::OpenItemPage()
 {
     if (resultsReady == 0) return;
     FindSelectedRow();
-    shell::OpenUrl(SearchResults.affiliateUrl[static_cast<std::size_t>(selectedIndex)]);
+    shell::OpenUrl(SearchResults.affiliateUrl[static_cast<std::size_t>(selectedIndex)], this);
 }
 
 void CKobantoDlg::ShowStatusFromSelection()

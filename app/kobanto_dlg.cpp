@@ -86,6 +86,7 @@ ui::MessageMap CKobantoDlg::GetMessageMap()
         {Event::Click, kSortManyBids, [this](ui::Message&) { OnClickedSortManyBids(); }},
         {Event::Click, kSortNewArrivals, [this](ui::Message&) { OnClickedSortNewArrivals(); }},
         {Event::RightClick, kResultList, [this](ui::Message& m) { ShowItemMenu(m); }},
+        {Event::ContextMenu, kResultList, [this](ui::Message& m) { ShowItemMenu(m); }},
         {Event::Command, res::kOpenItemPageCommand, [this](ui::Message&) { OpenItemPage(); }},
         {Event::Command, res::kItemStatusCommand, [this](ui::Message&) { ShowStatusFromSelection(); }},
         {Event::Click, kOpenItemPage, [this](ui::Message&) { OpenItemPage(); }},
@@ -114,10 +115,11 @@ void CKobantoDlg::OnSetCursor(ui::Message& message)
     if (message.id == kCreditLink) message.cursor = res::LoadCursor(res::kHandCursor);
 }
 
-// Only web addresses reach the browser; the shell refuses anything else.
-void CKobantoDlg::OnClickedCreditLink() { shell::OpenUrl(appSettings().creditPageUrl); }
+// Only web addresses reach the browser; the shell refuses anything else. The links name no owner
+// window for what the shell may show.
+void CKobantoDlg::OnClickedCreditLink() { shell::OpenUrl(appSettings().creditPageUrl, nullptr); }
 
-void CKobantoDlg::OnClickedDownloadLink() { shell::OpenUrl(appSettings().downloadPageUrl); }
+void CKobantoDlg::OnClickedDownloadLink() { shell::OpenUrl(appSettings().downloadPageUrl, nullptr); }
 
 int CKobantoDlg::FetchReply(const AnsiString& url)
 {

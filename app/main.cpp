@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "app/app_settings.h"
+#include "app/command_line.h"
 #include "app/kobanto_app.h"
 #include "client/settings.h"
 #include "platform/http/http_client.h"
@@ -27,17 +27,10 @@ constexpr const char* kUsage =
     "  --screenshot FILE          save a PNG picture of the main window once it is shown, then\n"
     "                             end (KOBANTO_SCREENSHOT)\n"
     "  --help                     show this help and end\n"
+    "  --version                  show the program's name and version and end\n"
     "\n"
+    "Qt's standard options (-platform, -style, ...) go on to Qt.\n"
     "The defaults point at auction-sim on 127.0.0.1:18080.\n";
-
-bool AsksForHelp(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--help" || argument == "-h") return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -45,9 +38,12 @@ CKobantoApp theApp(http::StartUp);
 
 int main(int argc, char** argv)
 {
-    if (AsksForHelp(argc, argv)) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    const CommandLine commandLine = ParseCommandLine(argc, argv);
+    switch (commandLine.action) {
+    case CommandLine::Action::Refuse: std::fprintf(stderr, "%s\n", commandLine.problem.c_str()); return 2;
+    case CommandLine::Action::Help: std::fputs(kUsage, stdout); return 0;
+    case CommandLine::Action::Version: std::printf("%s\n", VersionLine().c_str()); return 0;
+    case CommandLine::Action::Run: break;
     }
     InitClientSettings(argc, argv);
     InitAppSettings(argc, argv);

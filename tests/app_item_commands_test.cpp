@@ -183,6 +183,7 @@ TEST_F(ItemCommandTest, TheLastSelectedRowIsOpenedAndWatched)
 
     EXPECT_EQ(selectedIndex, 5);
     EXPECT_THAT(shell.opened, ElementsAre(SearchResults.affiliateUrl[5]));
+    EXPECT_THAT(shell.owners, ElementsAre(&dlg)) << "what the shell shows is the main window's";
     EXPECT_THAT(windows, ElementsAre(Row(5)));
     EXPECT_EQ(MonitoredItem.itemUrl, SearchResults.itemUrl[5]);
     EXPECT_EQ(MonitoredItem.itemCode, SearchResults.itemCode[5]);

@@ -311,6 +311,7 @@ TEST_P(LinkTest, ColourCursorAndClick)
     }
     driver::ClickControl(dlg, c.control);
     EXPECT_EQ(shell.opened, c.opened);
+    EXPECT_EQ(shell.owners, std::vector<ui::Dialog*>(c.opened.size(), nullptr)) << "the links name no owner";
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(dlg.IsOpen());
 }

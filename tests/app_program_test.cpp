@@ -1,11 +1,15 @@
-// The program kobanto as a user starts it: its help, and its picture mode.
+// The program kobanto as a user starts it: its help, its version, a command line it refuses, and its
+// picture mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/command.h"
+#include "tests/support/temp_working_dir.h"
 
 namespace {
 
@@ -26,10 +30,60 @@ TEST(Program, HelpListsEveryOption)
     }
 }
 
+// What the program prints on each stream. Without a display, and with the platform that needs one:
+// a program that went on to open a window would fail at that instead.
+struct Streams {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Streams RunWithoutDisplay(const std::string& arguments)
+{
+    const TempDir dir;
+    const std::filesystem::path errFile = dir.path() / "stderr";
+    const Finished run =
+        test::RunCommand("{ env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " + std::string(KOBANTO_BIN_DIR) +
+                         "/kobanto " + arguments + " 2>" + errFile.string() + "; }");
+    std::ifstream file(errFile);
+    const std::string err((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return {run.status, run.output, err};
+}
+
+TEST(Program, RefusesACommandLineItDoesNotUnderstandBeforeAnyWindow)
+{
+    struct Case {
+        const char* arguments;
+        const char* named;
+    } const cases[] = {
+        {"--bogus", "'--bogus'"},
+        {"--api-host", "'--api-host'"},
+        {"--developer-id 0123 --version=1", "'--version'"},
+        {"stray", "'stray'"},
+    };
+    for (const Case& c : cases) {
+        const Streams run = RunWithoutDisplay(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.arguments;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.arguments << ": " << run.err;
+        EXPECT_TRUE(run.err.ends_with("\n")) << c.arguments;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("kobanto --help"), std::string::npos) << run.err;
+    }
+}
+
+TEST(Program, VersionPrintsTheNameAndTheProjectVersion)
+{
+    const Streams run = RunWithoutDisplay("--version");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("Kobanto ") + KOBANTO_VERSION + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
 TEST(Program, ScreenshotSavesAPictureAndEnds)
 {
-    const std::filesystem::path picture = std::filesystem::temp_directory_path() / "kobanto_program_test.png";
-    std::filesystem::remove(picture);
+    const TempDir folder;  // of this run's own, as runs may go on side by side
+    const std::filesystem::path picture = folder.path() / "main-window.png";
 
     const Finished run = RunProgram("--screenshot " + picture.string());
 
@@ -39,7 +93,6 @@ TEST(Program, ScreenshotSavesAPictureAndEnds)
     char signature[8] = {};
     file.read(signature, sizeof signature);
     EXPECT_EQ(std::string(signature, sizeof signature), "\x89PNG\r\n\x1a\n");
-    std::filesystem::remove(picture);
 }
 
 TEST(Program, UnwritablePictureFails)

@@ -15,6 +15,7 @@
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
+#include "tests/support/temp_working_dir.h"
 
 namespace {
 
@@ -80,10 +81,12 @@ TEST(StartUp, RunsTheMainWindowWithTheSettings)
     EXPECT_EQ(app.RegistryKey(), Ansi("コバント アプリケーション"));
 }
 
+// The picture goes to a folder of this run's own: runs side by side (other builds, other checkouts) never
+// write or remove each other's file.
 TEST(StartUp, ScreenshotIsSavedOnceTheWindowShowsAndEndsTheRun)
 {
-    const std::filesystem::path picture = std::filesystem::temp_directory_path() / "kobanto_start_up_test.png";
-    std::filesystem::remove(picture);
+    const TempDir folder;
+    const std::filesystem::path picture = folder.path() / "main-window.png";
     CKobantoApp app(StartsUp);
     app.TakeScreenshot(picture.string());
 
@@ -94,7 +97,6 @@ TEST(StartUp, ScreenshotIsSavedOnceTheWindowShowsAndEndsTheRun)
     char signature[8] = {};
     file.read(signature, sizeof signature);
     EXPECT_EQ(std::string(signature, sizeof signature), "\x89PNG\r\n\x1a\n");
-    std::filesystem::remove(picture);
 }
 
 }  // namespace

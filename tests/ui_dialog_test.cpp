@@ -20,7 +20,11 @@
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
+#include "platform/ui/testing/popup_menu_recorder.h"
 #include "platform/ui/widgets.h"
+#include "res/about_dialog.h"
+#include "res/main_dialog.h"
+#include "res/status_dialog.h"
 #include "tests/support/ui_doubles.h"
 
 namespace ui {
@@ -289,6 +293,74 @@ TEST(ModalRun, AModalWindowOverABusyCommandShowsTheStandardCursor)
     EXPECT_EQ(during, Qt::ArrowCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+// The frame of each of the program's windows as its template's style gives it, checked on the window
+// of a modal run: the hints for exactly the frame's buttons, a fixed size where the frame does not
+// size, and a window menu with only what that frame can do.
+struct FrameCase {
+    const char* name;
+    const DialogTemplate& dialogTemplate;
+    Qt::WindowType type;
+    Qt::WindowFlags hints;
+    bool fixedSize;
+    std::vector<int> windowMenu;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class FrameTest : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameTest, OffersTheButtonsAndTheSizeOfItsStyle)
+{
+    const FrameCase& c = GetParam();
+    constexpr Qt::WindowFlags kFrameHints = Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                            Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
+                                            Qt::WindowShadeButtonHint | Qt::FramelessWindowHint;
+    testing::PopupMenuRecorder popups;
+    Qt::WindowFlags flags;
+    QSize minimum, maximum, size;
+    testing::ModalScript script({[&](Dialog& d) {
+        const QWidget* window = DialogWindow(d);
+        flags = window->windowFlags();
+        minimum = window->minimumSize();
+        maximum = window->maximumSize();
+        size = window->size();
+        testing::RightClickFreeArea(d, 2, 2);
+        d.EndDialog(kIdOk);
+    }});
+    Dialog dialog(c.dialogTemplate);
+    dialog.RunModal();
+
+    EXPECT_EQ(flags & Qt::WindowType_Mask, c.type);
+    EXPECT_EQ(flags & kFrameHints, c.hints);
+    if (c.fixedSize) {
+        EXPECT_EQ(minimum, size);
+        EXPECT_EQ(maximum, size);
+    } else {
+        EXPECT_EQ(maximum, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+    ASSERT_EQ(popups.shown.size(), 1u);
+    std::vector<int> commands;
+    for (const MenuItem& item : popups.shown[0].menu.Items()) commands.push_back(item.command);
+    EXPECT_EQ(commands, c.windowMenu);
+}
+
+const res::MainDialogTemplate kMainTemplate("http://127.0.0.1:18080/download");
+constexpr Qt::WindowFlags kTitleMenuClose = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, FrameTest,
+    ::testing::Values(FrameCase{"Main102",
+                                kMainTemplate.Get(),
+                                Qt::Window,
+                                kTitleMenuClose | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint,
+                                false,
+                                {kScRestore, kScMinimize, kScMaximize, kSeparator, kScClose}},
+                      FrameCase{"About100", res::kAboutDialogTemplate, Qt::Dialog, kTitleMenuClose, true, {kScClose}},
+                      FrameCase{
+                          "Status129", res::kStatusDialogTemplate, Qt::Dialog, kTitleMenuClose, true, {kScClose}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DialogWindow, IconsFromImageFilesAndScreenshots)
 {

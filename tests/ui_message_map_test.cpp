@@ -2,6 +2,7 @@
 // the cursor and the control colour.
 #include <QApplication>
 #include <QMenu>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +27,15 @@ void FillRows(ProbeDialog& dialog)
     list.InsertColumn(0, "name", 100);
     list.InsertColumn(1, "price", 60);
     for (int row = 0; row < 3; ++row) list.InsertItem(row, "item " + std::to_string(row));
+}
+
+// The key on the list, with the row focused.
+void PressInList(ProbeDialog& dialog, int row, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    auto* list = qobject_cast<QTableWidget*>(ControlWidget(dialog, 1003));
+    list->setFocus();
+    list->setCurrentCell(row, 0);
+    QTest::keyClick(list, key, modifiers);
 }
 
 PixelRect FreeArea(const Dialog& dialog) { return MapDialogRect(dialog.GetBaseUnits(), 232, 120, 1, 1); }
@@ -62,11 +72,17 @@ TEST(MessageMap, DispatchesWhatTheUserDoesToTheEntryOfItsEventAndControl)
         {"click on a column header",
          [](ProbeDialog& d) { testing::ClickHeader(d, 1003, 1); },
          {Event::HeaderClick, 0, 1}},
+        {"Shift+F10 in the list",
+         [](ProbeDialog& d) { PressInList(d, 1, Qt::Key_F10, Qt::ShiftModifier); },
+         {Event::ContextMenu, 1003, 1}},
+        {"the Menu key in the list",
+         [](ProbeDialog& d) { PressInList(d, 2, Qt::Key_Menu, Qt::NoModifier); },
+         {Event::ContextMenu, 1003, 2}},
     };
     for (const Case& c : cases) {
         ProbeDialog dialog;
-        for (Event event :
-             {Event::Click, Event::RightClick, Event::DoubleClick, Event::ItemChanged, Event::HeaderClick}) {
+        for (Event event : {Event::Click, Event::RightClick, Event::DoubleClick, Event::ItemChanged, Event::HeaderClick,
+                            Event::ContextMenu}) {
             dialog.Record(event, c.expected.id);
         }
         dialog.Create();

@@ -1,6 +1,10 @@
-// A window whose command waits on a worker thread: it paints, takes no input, and the work's message
-// boxes open on the user-interface thread.
+// A window whose command waits on a worker thread: it paints, takes no input, runs none of its
+// handlers, and the work's message boxes open on the user-interface thread.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QExposeEvent>
 #include <QThread>
 #include <QWidget>
@@ -109,6 +113,73 @@ TEST(WindowWait, TheWindowPaintsAndTakesNoInputWhileTheWorkWaits)
     EXPECT_EQ(dialog.received.size(), 1u);
     driver::PressCloseBox(dialog);
     EXPECT_FALSE(dialog.IsOpen());
+}
+
+// What a screen reader does to a button: its accessibility press action, which Qt turns into an
+// animated click that lands a moment later from a timer, not from input.
+void PressThroughAccessibility(QWidget* button)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// Counts the clicks that a button itself reports, whether or not any handler runs for them.
+class ClickCounter {
+public:
+    explicit ClickCounter(QWidget* button)
+    {
+        QObject::connect(qobject_cast<QAbstractButton*>(button), &QAbstractButton::clicked, [this] { ++clicks; });
+    }
+    int clicks = 0;
+};
+
+TEST(WindowWait, NoHandlerRunsWhileTheWorkWaitsWhateverDeliversTheClick)
+{
+    driver::PopupMenuRecorder popups;
+    popups.answer = 32775;
+    ProbeDialog dialog;
+    dialog.Record(Event::Click, 1000);
+    dialog.Record(Event::Click, 1015);
+    dialog.Record(Event::Command, 32775);
+    dialog.Create();
+    QWidget* window = DialogWindow(dialog);
+    const ClickCounter search(ControlWidget(dialog, 1000)), exit(ControlWidget(dialog, kIdOk)),
+        filter(ControlWidget(dialog, 1015));
+    Release release;
+    bool acted = false, released = false;
+
+    RepeatUntilDone(window, [&] {
+        if (!acted) {
+            PressThroughAccessibility(ControlWidget(dialog, 1000));
+            PressThroughAccessibility(ControlWidget(dialog, kIdOk));  // 終了: its default handling ends the dialog
+            PressThroughAccessibility(ControlWidget(dialog, 1015));
+            qobject_cast<QAbstractButton*>(ControlWidget(dialog, 1000))->click();
+            Menu menu;
+            menu.AppendItem(32775, Ansi("商品のページを開く"));
+            dialog.ShowPopupMenu(menu, {10, 10});  // chosen now, its command posted
+            acted = true;
+            return false;
+        }
+        if (search.clicks < 2 || exit.clicks < 1 || filter.clicks < 1) return false;
+        // The posted command was queued before the animated clicks landed, so it has been dispatched.
+        release.Give();
+        return true;
+    });
+    RunWhileWindowWaits(dialog, [&](OwnerWindow&) { released = release.Wait(); });
+
+    EXPECT_TRUE(released) << "the clicks never landed while the work waited";
+    EXPECT_TRUE(dialog.received.empty()) << "a handler ran inside the wait";
+    EXPECT_TRUE(dialog.IsOpen()) << "終了 ended the dialog inside the wait";
+
+    // Afterwards the same action reaches its handler.
+    PressThroughAccessibility(ControlWidget(dialog, 1000));
+    QElapsedTimer waited;
+    waited.start();
+    while (dialog.received.empty() && waited.elapsed() < std::chrono::milliseconds(kPatience).count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(dialog.received, (std::vector<testing::Received>{{Event::Click, 1000, -1}}));
 }
 
 // The steps of a work and of the boxes it shows, from both threads.

@@ -6,19 +6,26 @@
 #include "platform/codepage/codepage.h"
 #include "platform/service/replaceable.h"
 
+namespace ui {
+class Dialog;
+}
+
 namespace shell {
 
 // Replaced through service::ScopedReplacement<ShellService>; the standard one is the desktop's browser.
 class ShellService {
 public:
     virtual ~ShellService() = default;
-    virtual void Open(const AnsiString& url) = 0;
+    // owner: the window that owns what the shell itself shows when it cannot open the address (the
+    // window handle of ShellExecute); nullptr for none.
+    virtual void Open(const AnsiString& url, ui::Dialog* owner) = 0;
 };
 
 // True for an absolute http or https address with a host.
 bool IsWebAddress(const AnsiString& url);
 
-// Hands a web address to the service; returns false, opening nothing, for anything else.
-bool OpenUrl(const AnsiString& url);
+// Hands a web address to the service; returns false, opening nothing, for anything else. Whether
+// the shell then opens it is not reported: when it cannot, it tells the user itself.
+bool OpenUrl(const AnsiString& url, ui::Dialog* owner);
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include "platform/ui/detail/list_widget.h"
 #include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/detail/qt_text.h"
+#include "platform/ui/detail/refused_commands.h"
 #include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/widgets.h"
@@ -57,6 +58,10 @@ int DefaultButton(const DialogTemplate& dialogTemplate)
     }
     return kIdOk;
 }
+
+// Messages that run something of the window's; cursors and colours only ask how it looks, and are
+// answered even while its commands are refused.
+bool RunsSomething(Event event) { return event != Event::SetCursor && event != Event::ControlColour; }
 
 QIcon WindowIcon(const Icon& big, const Icon& small)
 {
@@ -241,7 +246,10 @@ void Dialog::SetControlText(int id, const AnsiString& text)
 
 void Dialog::EnableControl(int id, bool enable)
 {
-    if (State::Control* entry = state_->Find(id)) entry->widget->setEnabled(enable);
+    State::Control* entry = state_->Find(id);
+    if (!entry) return;
+    if (!enable) state_->ReleaseFocus(*entry);
+    entry->widget->setEnabled(enable);
 }
 
 bool Dialog::IsControlEnabled(int id) const
@@ -252,7 +260,10 @@ bool Dialog::IsControlEnabled(int id) const
 
 void Dialog::ShowControl(int id, bool show)
 {
-    if (State::Control* entry = state_->Find(id)) entry->widget->setVisible(show);
+    State::Control* entry = state_->Find(id);
+    if (!entry) return;
+    if (!show) state_->ReleaseFocus(*entry);
+    entry->widget->setVisible(show);
 }
 
 bool Dialog::IsControlVisible(int id) const
@@ -364,7 +375,32 @@ void Dialog::OnOK()
 
 void Dialog::OnCancel() { EndDialog(kIdCancel); }
 
+namespace {
+
+// What a user starts: a click, a menu command, a window menu command.
+bool IsCommand(Event event)
+{
+    return event == Event::Click || event == Event::Command || event == Event::SystemCommand;
+}
+
+}  // namespace
+
 void Dialog::Dispatch(Message& message)
+{
+    if (state_->commandsRefused > 0 && RunsSomething(message.event)) return;
+    if (!IsCommand(message.event)) {
+        DispatchToHandler(message);
+        return;
+    }
+    struct CommandScope {
+        explicit CommandScope(State& state) : state(state) { state.BeginCommand(); }
+        ~CommandScope() { state.EndCommand(); }
+        State& state;
+    } command(*state_);
+    DispatchToHandler(message);
+}
+
+void Dialog::DispatchToHandler(Message& message)
 {
     for (const MessageMapEntry& entry : state_->messageMap) {
         if (entry.event == message.event && (entry.id == message.id || entry.id == kAnyId)) {
@@ -380,6 +416,13 @@ void Dialog::Dispatch(Message& message)
         DefaultSystemCommand(message.id);
     }
 }
+
+namespace detail {
+
+RefusedCommands::RefusedCommands(Dialog& dialog) : dialog_(dialog) { ++dialog_.state_->commandsRefused; }
+RefusedCommands::~RefusedCommands() { --dialog_.state_->commandsRefused; }
+
+}  // namespace detail
 
 QWidget* DialogWindow(const Dialog& dialog) { return dialog.state_->window; }
 

@@ -11,8 +11,11 @@
 //     (DefaultSystemCommand) restores, minimises, maximises or closes the window;
 //   - a command chosen from ShowPopupMenu: Command with its id, after the popup has closed;
 //   - list views: RightClick, DoubleClick and ItemChanged with the row, HeaderClick from id 0;
+//     ContextMenu for the Menu key or Shift+F10, with the focused row and a point beside it;
 //   - SetCursor whenever the mouse enters a control or the free area, ControlColour for each control
 //     after OnInitDialog.
+// While a command of the dialog waits in RunWhileWindowWaits, nothing but SetCursor and ControlColour
+// is dispatched, whatever delivered the message.
 #pragma once
 
 #include <functional>
@@ -45,7 +48,8 @@ enum class Exchange { Load, Save };  // UpdateData(FALSE) and UpdateData(TRUE)
 
 namespace detail {
 class DialogWidget;
-}
+class RefusedCommands;
+}  // namespace detail
 
 class Dialog : public OwnerWindow {
 public:
@@ -131,11 +135,14 @@ protected:
 
 private:
     friend class detail::DialogWidget;
+    friend class detail::RefusedCommands;
     friend QWidget* DialogWindow(const Dialog& dialog);
     friend QWidget* ControlWidget(const Dialog& dialog, int id);
 
     void BuildWindow();
+    // Dispatch keeps the keyboard focus across a command (see detail/command_focus.cpp).
     void Dispatch(Message& message);
+    void DispatchToHandler(Message& message);
 
     const DialogTemplate& template_;
     Dialog* requestedOwner_;

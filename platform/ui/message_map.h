@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/image.h"
+#include "platform/ui/popup_menu.h"
 
 namespace ui {
 
@@ -20,6 +21,7 @@ enum class Event {
     DoubleClick,    // NM_DBLCLK from a list view
     ItemChanged,    // LVN_ITEMCHANGED from a list view: a row's selection changed
     HeaderClick,    // HDN_ITEMCLICK from a list view's header, whose control id is 0
+    ContextMenu,    // WM_CONTEXTMENU from the keyboard (the Menu key, Shift+F10) in a list view with rows
     SetCursor,      // WM_SETCURSOR: the mouse entered a control (id) or the dialog's free area (id 0)
     ControlColour,  // WM_CTLCOLOR*: asked for every control once the dialog is initialised
 };
@@ -33,6 +35,8 @@ struct Message {
     Event event;
     int id;         // the control; the command for Command and SystemCommand; 0 for the header
     int item = -1;  // list notifications: the row concerned, -1 for none; HeaderClick: the column
+    // ContextMenu: where the menu goes, beside the focused row (item).
+    std::optional<ScreenPoint> at;
 
     // Answers a handler may give.
     std::optional<Cursor> cursor;             // SetCursor: the cursor to show; none gives the standard one

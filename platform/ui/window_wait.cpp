@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/ui/detail/refused_commands.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/stop_signal.h"
 #include "platform/ui/widgets.h"
@@ -88,6 +89,7 @@ private:
 
 void RunWhileWindowWaits(Dialog& window, const std::function<void(OwnerWindow& owner)>& work)
 {
+    const detail::RefusedCommands refused(window);
     HandedOffOwner owner(window);
     QEventLoop loop;
     // Qt's event queue synchronises through futexes that ThreadSanitizer does not see; the worker

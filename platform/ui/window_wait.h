@@ -3,7 +3,9 @@
 // and answering the window manager, so the desktop never greys the window out as not responding,
 // yet the command keeps its meaning, as nothing the user does reaches the window until the wait has
 // ended. Clicks, keys, the wheel, context menus and the close box meant for the window or its
-// controls meanwhile are dropped, as for a window under a modal box.
+// controls meanwhile are dropped, as for a window under a modal box; and whatever else delivers a
+// click (an accessibility action, a programmatic click), none of the window's handlers runs before
+// the call has returned, so no command ever runs inside another.
 //
 // Use, from a command handler on the user-interface thread, around the one call that waits:
 //

@@ -9,9 +9,14 @@ namespace shell {
 
 class ShellRecorder : public ShellService {
 public:
-    void Open(const AnsiString& url) override { opened.push_back(url); }
+    void Open(const AnsiString& url, ui::Dialog* owner) override
+    {
+        opened.push_back(url);
+        owners.push_back(owner);
+    }
 
     std::vector<AnsiString> opened;
+    std::vector<ui::Dialog*> owners;  // of each address opened
 
 private:
     service::ScopedReplacement<ShellService> replacement_{*this};

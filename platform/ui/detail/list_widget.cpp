@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
@@ -161,6 +162,39 @@ void ListWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) Send(Event::DoubleClick, rowAt(event->position().toPoint().y()));
+}
+
+void ListWidget::keyPressEvent(QKeyEvent* event)
+{
+    // The keys that ask for a context menu from the keyboard, as list views take them. Qt turns the
+    // Menu key into a context menu event as well, which contextMenuEvent leaves alone: the key press
+    // is the one way in, on every platform.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool menuKey = (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                         (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (!menuKey) {
+        QTableWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat()) SendContextMenu();  // a key held down asks once
+}
+
+// For the focused row, with the menu's corner at the bottom left of the row's visible part; nothing
+// without rows or without a focused row.
+void ListWidget::SendContextMenu()
+{
+    const int row = currentRow();
+    if (row < 0 || row >= rowCount()) return;
+    const QModelIndex index = model()->index(row, 0);
+    scrollTo(index);
+    const QRect rowRect = visualRect(index);
+    const QPoint corner(std::clamp(rowRect.left(), 0, viewport()->width() - 1),
+                        std::clamp(rowRect.bottom() + 1, 0, viewport()->height() - 1));
+    const QPoint at = viewport()->mapToGlobal(corner);
+    Message message{Event::ContextMenu, id_, row};
+    message.at = ScreenPoint{at.x(), at.y()};
+    notify_(message);
 }
 
 void ListWidget::Send(Event event, int item)

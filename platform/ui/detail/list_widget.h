@@ -32,10 +32,12 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool Fails(ListOperation operation);
     void Send(Event event, int item);
+    void SendContextMenu();
     void SendSelectionChanges(const QItemSelection& selected, const QItemSelection& deselected);
 
     int id_;

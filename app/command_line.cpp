@@ -1,0 +1,74 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+namespace {
+
+// The program's own options: those that take a value ("--name VALUE" or "--name=VALUE"), and the rest.
+constexpr std::string_view kValueOptions[] = {
+    "--api-host", "--developer-id", "--affiliate-id", "--credit-page-url", "--download-page-url", "--screenshot",
+};
+constexpr std::string_view kFlags[] = {"--help", "-h", "--version"};
+
+// QApplication's standard options, which it takes out of the command line itself; it reads them with
+// one dash or two.
+constexpr std::string_view kQtValueOptions[] = {
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-session",       "-display", "-geometry",
+    "-style",       "-stylesheet",         "-qmljsdebugger",
+};
+constexpr std::string_view kQtFlags[] = {"-reverse", "-widgetcount"};
+
+bool IsIn(std::string_view name, std::span<const std::string_view> list)
+{
+    return std::ranges::find(list, name) != list.end();
+}
+
+std::string_view QtName(std::string_view name) { return name.starts_with("--") ? name.substr(1) : name; }
+
+bool TakesValue(std::string_view name) { return IsIn(name, kValueOptions) || IsIn(QtName(name), kQtValueOptions); }
+
+bool IsKnown(std::string_view name) { return TakesValue(name) || IsIn(name, kFlags) || IsIn(QtName(name), kQtFlags); }
+
+std::string_view NameOf(std::string_view argument) { return argument.substr(0, argument.find('=')); }
+
+CommandLine Refuse(const std::string& problem)
+{
+    return {CommandLine::Action::Refuse, "kobanto: " + problem + "; 'kobanto --help' lists the options"};
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv)
+{
+    bool help = false, version = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const std::string_view name = NameOf(argument);
+        const bool valueAttached = name.size() < argument.size();
+        if (!argument.starts_with('-') || argument == "-") return Refuse("unexpected argument " + Quoted(argument));
+        if (!IsKnown(name)) return Refuse("unknown option " + Quoted(name));
+        if (TakesValue(name)) {
+            if (valueAttached) continue;
+            // The next argument is the value, unless it is an option itself.
+            if (i + 1 == argc || IsKnown(NameOf(argv[i + 1])))
+                return Refuse("option " + Quoted(name) + " needs a value");
+            ++i;
+        } else if (valueAttached) {
+            return Refuse("option " + Quoted(name) + " takes no value");
+        } else if (name == "--version") {
+            version = true;
+        } else if (name == "--help" || name == "-h") {
+            help = true;
+        }
+    }
+    if (help) return {CommandLine::Action::Help, {}};
+    if (version) return {CommandLine::Action::Version, {}};
+    return {};
+}
+
+std::string VersionLine() { return "Kobanto " KOBANTO_VERSION; }

@@ -1,0 +1,17 @@
+// The command line as a whole, checked before anything starts: every option is one the program knows
+// (its own, or Qt's standard ones, which go on to Qt), and each that takes a value has one. The
+// settings' values themselves are read by SettingValue.
+#pragma once
+
+#include <string>
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Refuse };
+    Action action = Action::Run;
+    std::string problem;  // Refuse: one line naming what is wrong, with the hint to --help
+};
+
+CommandLine ParseCommandLine(int argc, char** argv);
+
+// "Kobanto" and the project's version, as --version prints it.
+std::string VersionLine();

@@ -1,0 +1,77 @@
+// The command line as the program checks it before anything starts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Case {
+    std::vector<std::string> arguments;
+    Action action;
+    std::string problem;  // for Refuse
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    for (const std::string& argument : c.arguments) *os << "[" << argument << "]";
+}
+
+std::string Problem(const std::string& what) { return "kobanto: " + what + "; 'kobanto --help' lists the options"; }
+
+const Case kCases[] = {
+    {{}, Action::Run, ""},
+    {{"--api-host", "api.example.jp:8080", "--developer-id=0123", "--affiliate-id", "a.b", "--credit-page-url",
+      "http://c/", "--download-page-url=http://d/", "--screenshot", "shot.png"},
+     Action::Run,
+     ""},
+    {{"--api-host="}, Action::Run, ""},  // given, and empty
+    {{"--screenshot", "-"}, Action::Run, ""},
+    // Qt's standard options go on to QApplication, with one dash or two.
+    {{"-platform", "offscreen", "--style", "fusion", "-stylesheet=app.qss", "-reverse"}, Action::Run, ""},
+    {{"--help"}, Action::Help, ""},
+    {{"-h"}, Action::Help, ""},
+    {{"--version"}, Action::Version, ""},
+    {{"--version", "--help"}, Action::Help, ""},
+    {{"--bogus"}, Action::Refuse, Problem("unknown option '--bogus'")},
+    {{"--bogus=1"}, Action::Refuse, Problem("unknown option '--bogus'")},
+    {{"--api"}, Action::Refuse, Problem("unknown option '--api'")},  // no abbreviations
+    {{"--API-HOST", "x"}, Action::Refuse, Problem("unknown option '--API-HOST'")},
+    {{"-v"}, Action::Refuse, Problem("unknown option '-v'")},
+    {{"--help", "--bogus"}, Action::Refuse, Problem("unknown option '--bogus'")},
+    {{"--api-host"}, Action::Refuse, Problem("option '--api-host' needs a value")},
+    {{"--developer-id", "x", "--screenshot"}, Action::Refuse, Problem("option '--screenshot' needs a value")},
+    {{"--api-host", "--developer-id", "x"}, Action::Refuse, Problem("option '--api-host' needs a value")},
+    {{"--api-host", "--version"}, Action::Refuse, Problem("option '--api-host' needs a value")},
+    {{"-platform"}, Action::Refuse, Problem("option '-platform' needs a value")},
+    {{"--help=yes"}, Action::Refuse, Problem("option '--help' takes no value")},
+    {{"--version=2"}, Action::Refuse, Problem("option '--version' takes no value")},
+    {{"api.example.jp"}, Action::Refuse, Problem("unexpected argument 'api.example.jp'")},
+    {{"-"}, Action::Refuse, Problem("unexpected argument '-'")},
+    {{""}, Action::Refuse, Problem("unexpected argument ''")},
+};
+
+class CommandLineTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CommandLineTest, SaysWhatToDoOrWhatIsWrong)
+{
+    const Case& c = GetParam();
+    std::vector<std::string> arguments{"kobanto"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const CommandLine parsed = ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
+
+    EXPECT_EQ(parsed.action, c.action);
+    EXPECT_EQ(parsed.problem, c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(kCases));
+
+}  // namespace

@@ -1,0 +1,359 @@
+// The main window by keyboard alone, end to end against auction-sim: key events go to whatever has the
+// focus, as the keyboard's do. Where the focus is after each command (paging, sorting, searching,
+// the item-code lookup, with the real message boxes closed by a key), the row menu from the Menu key
+// and Shift+F10, and keys pressed while a command waits or a menu is open.
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/item_state.h"
+#include "app/kobanto_dlg.h"
+#include "app/search_state.h"
+#include "monitor/monitored_item.h"
+#include "monitor/poll_item_status.h"
+#include "platform/shell/testing/shell_recorder.h"
+#include "platform/tone/testing/tone_recorder.h"
+#include "platform/ui/testing/modal_script.h"
+#include "platform/ui/testing/popup_menu_recorder.h"
+#include "platform/ui/widgets.h"
+#include "res/resource.h"
+#include "results/result_store.h"
+#include "tests/support/event_probes.h"
+#include "tests/support/main_window_sim.h"
+#include "tests/support/temp_working_dir.h"
+
+namespace {
+
+using namespace res::main_dialog;
+using test::Control;
+using test::Utf8;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr char kWatch[] = "腕時計";      // 7 listings: one page
+constexpr char kAttached[] = "付";       // 58 listings: pages of 15, 15, 15 and 13
+constexpr char kNothing[] = "該当なし";  // in no title
+constexpr char kKnownCode[] = "10180076105";
+
+constexpr char kNotFound[] =
+    "データがありません。文字間違いがないか確認するか、入力条件を変えるなどしてください。 / データエラー";
+constexpr char kLineDown[] = "回線が切れている可能性があります。 / 環境エラー";
+constexpr char kEmptyCode[] = "オークション商品コードが空です / 入力エラー";
+
+QWidget* Focused(const ui::Dialog& dialog) { return ui::DialogWindow(dialog)->focusWidget(); }
+
+// A key as the keyboard gives it: to the widget that has the focus.
+void Press(const ui::Dialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focused = Focused(dialog);
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, key, modifiers);
+}
+
+// Closes every real message box that opens with Enter, as a user does, and records it as
+// "text / caption".
+class BoxCloser {
+public:
+    BoxCloser()
+    {
+        timer_.callOnTimeout([this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            shown.push_back((box->text() + " / " + box->windowTitle()).toStdString());
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        timer_.start(5);
+    }
+    std::vector<std::string> shown;
+
+private:
+    QTimer timer_;
+};
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetProgramState();
+        selectedIndex = 0;
+        MonitoredItem = {};
+        Control("status?mode=off");
+        Control("next?count=0&kind=cut");
+        test::Proxy().Clear();
+        dlg.Create();
+    }
+    void TearDown() override { WaitForEarlierPolling(); }
+
+    // Typed, then 検索 pressed with Space.
+    void SearchByKeyboard(std::string_view keyword)
+    {
+        test::TypeInto(dlg, kKeyword, keyword);
+        ui::ControlWidget(dlg, kSearch)->setFocus();
+        Press(dlg, Qt::Key_Space);
+    }
+    std::string PageShown() const { return Utf8(dlg.GetControlText(kPageNumber)); }
+    std::size_t Requests() const { return test::Proxy().Targets().size(); }
+    QTableWidget& List() { return *qobject_cast<QTableWidget*>(ui::ControlWidget(dlg, kResultList)); }
+
+    TempWorkingDir workingDir;
+    BoxCloser boxes;
+    shell::ShellRecorder shell;
+    tone::ToneRecorder tones;
+    service::ScopedReplacement<tone::ToneService> tonesReplaced{tones};
+    ui::testing::ModalScript modal;
+    CKobantoDlg dlg;
+};
+
+// ---- the focus across commands ----
+
+TEST_F(KeyboardTest, SpaceOnThePagingButtonsWalksToTheLastPageAndBackWithoutATab)
+{
+    SearchByKeyboard(kAttached);
+    ASSERT_EQ(PageShown(), "1");
+    ui::ControlWidget(dlg, kNextPage)->setFocus();
+
+    struct Step {
+        const char* page;
+        int focused;  // afterwards: the button pressed, or the other one where it ended disabled
+    };
+    for (const Step& step : {Step{"2", kNextPage}, Step{"3", kNextPage}, Step{"4", kPreviousPage}}) {
+        Press(dlg, Qt::Key_Space);
+        EXPECT_EQ(PageShown(), step.page);
+        EXPECT_EQ(dlg.FocusedControl(), step.focused) << "on page " << step.page;
+    }
+    EXPECT_FALSE(dlg.IsControlEnabled(kNextPage));
+    for (const Step& step : {Step{"3", kPreviousPage}, Step{"2", kPreviousPage}, Step{"1", kNextPage}}) {
+        Press(dlg, Qt::Key_Space);
+        EXPECT_EQ(PageShown(), step.page);
+        EXPECT_EQ(dlg.FocusedControl(), step.focused) << "on page " << step.page;
+    }
+    EXPECT_FALSE(dlg.IsControlEnabled(kPreviousPage));
+    EXPECT_EQ(Requests(), 7u);
+    EXPECT_EQ(Utf8(dlg.GetControlText(kItemCode)), "") << "no Space reached the item-code box";
+    EXPECT_THAT(boxes.shown, IsEmpty());
+}
+
+TEST_F(KeyboardTest, ASortBySpaceKeepsTheFocusOnItsButton)
+{
+    SearchByKeyboard(kAttached);
+    for (int id = kSortNewArrivals; id <= kSortManyBids; ++id) {
+        const int sortBefore = sortMode;
+        ui::ControlWidget(dlg, id)->setFocus();
+        Press(dlg, Qt::Key_Space);
+        EXPECT_NE(sortMode, sortBefore) << id;
+        EXPECT_EQ(PageShown(), "1") << id;
+        EXPECT_EQ(dlg.FocusedControl(), id);
+    }
+    EXPECT_THAT(boxes.shown, IsEmpty());
+}
+
+// The command's message box is closed with Enter; the focus comes back to the window, to the button
+// that started the command or, where that one ended disabled, to its neighbour.
+TEST_F(KeyboardTest, AfterTheMessageBoxOfACommandTheFocusIsBackOnItsButton)
+{
+    SearchByKeyboard(kNothing);
+    EXPECT_THAT(boxes.shown, ElementsAre(kNotFound));
+    EXPECT_EQ(dlg.FocusedControl(), kSearch);
+    EXPECT_TRUE(dlg.IsOpen()) << "the box's Enter reached 終了";
+
+    // To page 3 of 4, whose reply breaks off: → is disabled before the request, ← is left.
+    boxes.shown.clear();
+    SearchByKeyboard(kAttached);
+    ui::ControlWidget(dlg, kNextPage)->setFocus();
+    Press(dlg, Qt::Key_Space);
+    Press(dlg, Qt::Key_Space);
+    ASSERT_EQ(PageShown(), "3");
+    currentPage = 3;
+    pageCount = 4;
+    Control("next?count=1&kind=cut&target=api");
+    Press(dlg, Qt::Key_Space);
+    EXPECT_THAT(boxes.shown, ElementsAre(kLineDown));
+    EXPECT_FALSE(dlg.IsControlEnabled(kNextPage));
+    EXPECT_EQ(dlg.FocusedControl(), kPreviousPage);
+}
+
+TEST_F(KeyboardTest, TheLookupButtonKeepsTheFocusAfterItsBoxAndAfterTheStatusWindow)
+{
+    ui::ControlWidget(dlg, kItemCodeStatus)->setFocus();
+    Press(dlg, Qt::Key_Space);
+    EXPECT_THAT(boxes.shown, ElementsAre(kEmptyCode));
+    EXPECT_EQ(dlg.FocusedControl(), kItemCodeStatus);
+
+    // In the status window the focus stays where the user put it while the polls fill the fields.
+    std::string nickname, currentPrice;
+    int focusedAfterPoll = 0, focusedAfterCheck = 0, checked = ui::kUnchecked;
+    modal.Then([&](ui::Dialog& status) {
+        using namespace res::status_dialog;
+        ui::ControlWidget(status, kNickname)->setFocus();
+        QTest::keyClicks(Focused(status), "yuki");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !status.GetControlText(kCurrentPrice).empty(); }, 10000));
+        currentPrice = Utf8(status.GetControlText(kCurrentPrice));
+        nickname = Utf8(status.GetControlText(kNickname));
+        focusedAfterPoll = status.FocusedControl();
+        ui::ControlWidget(status, kUseBeep)->setFocus();
+        Press(status, Qt::Key_Space);
+        checked = status.GetCheck(kUseBeep);
+        focusedAfterCheck = status.FocusedControl();
+        ui::ControlWidget(status, kClose)->setFocus();
+        Press(status, Qt::Key_Space);
+    });
+    test::TypeInto(dlg, kItemCode, kKnownCode);
+    Press(dlg, Qt::Key_Space);
+
+    EXPECT_THAT(modal.shownTemplates, ElementsAre(res::kStatusDialog));
+    EXPECT_FALSE(currentPrice.empty());
+    EXPECT_EQ(nickname, "yuki");
+    EXPECT_EQ(focusedAfterPoll, res::status_dialog::kNickname);
+    EXPECT_EQ(checked, ui::kChecked);
+    EXPECT_EQ(focusedAfterCheck, res::status_dialog::kUseBeep);
+    EXPECT_EQ(dlg.FocusedControl(), kItemCodeStatus);
+    EXPECT_THAT(boxes.shown, ElementsAre(kEmptyCode));
+}
+
+// ---- the row menu from the keyboard ----
+
+struct MenuKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const MenuKey kMenuKeys[] = {{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}, {"MenuKey", Qt::Key_Menu, Qt::NoModifier}};
+
+class RowMenuKeyTest : public KeyboardTest, public ::testing::WithParamInterface<MenuKey> {
+protected:
+    void PressMenuKey() { Press(dlg, GetParam().key, GetParam().modifiers); }
+    ui::testing::PopupMenuRecorder popups;
+};
+
+// The menu opens beside the focused row, away from the mouse; its command watches the selected row.
+TEST_P(RowMenuKeyTest, OpensTheRowMenuBesideTheFocusedRow)
+{
+    SearchByKeyboard(kWatch);
+    ui::ControlWidget(dlg, kResultList)->setFocus();
+    for (int step = 0; step < 3; ++step) Press(dlg, Qt::Key_Down);
+    const int row = List().currentRow();
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(dlg.List(kResultList).NextSelected(-1), row);
+    QCursor::setPos(0, 0);
+    std::string watched;
+    modal.Then([&](ui::Dialog& status) {
+        watched = Utf8(status.GetControlText(res::status_dialog::kItemName));
+        status.EndDialog(ui::kIdCancel);
+    });
+    popups.answer = res::kItemStatusCommand;
+
+    PressMenuKey();
+    QApplication::processEvents();
+
+    ASSERT_EQ(popups.shown.size(), 1u);
+    const ui::testing::RecordedPopupMenu& shown = popups.shown[0];
+    ASSERT_EQ(shown.menu.Items().size(), 3u);
+    EXPECT_EQ(shown.menu.Items()[0].command, res::kOpenItemPageCommand);
+    EXPECT_EQ(shown.menu.Items()[2].command, res::kItemStatusCommand);
+    const QRect rowOnScreen(List().viewport()->mapToGlobal(List().visualRect(List().model()->index(row, 0)).topLeft()),
+                            List().visualRect(List().model()->index(row, 0)).size());
+    EXPECT_EQ(shown.at.x, rowOnScreen.left());
+    EXPECT_EQ(shown.at.y, rowOnScreen.bottom() + 1);
+    EXPECT_EQ(watched, Utf8(SearchResults.itemName[row]));
+    EXPECT_EQ(selectedIndex, row);
+    EXPECT_EQ(dlg.FocusedControl(), kResultList);
+}
+
+TEST_P(RowMenuKeyTest, WithoutRowsTheKeyDoesNothing)
+{
+    ui::ControlWidget(dlg, kResultList)->setFocus();
+    PressMenuKey();
+    QApplication::processEvents();
+    EXPECT_THAT(popups.shown, IsEmpty());
+
+    // A search that finds nothing leaves the list empty as well.
+    SearchByKeyboard(kNothing);
+    ui::ControlWidget(dlg, kResultList)->setFocus();
+    PressMenuKey();
+    EXPECT_THAT(popups.shown, IsEmpty());
+    EXPECT_TRUE(dlg.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RowMenuKeyTest, ::testing::ValuesIn(kMenuKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- keys at the wrong moment ----
+
+// The real popup: menu keys pressed again while it is open open no second one; Escape closes it with
+// no command; Down and Enter choose its first command once, and that Enter reaches nothing else.
+TEST_F(KeyboardTest, KeysWhileTheRowMenuIsOpen)
+{
+    SearchByKeyboard(kWatch);
+    ui::ControlWidget(dlg, kResultList)->setFocus();
+    Press(dlg, Qt::Key_Down);
+    const int selected = dlg.List(kResultList).NextSelected(-1);
+    ASSERT_GE(selected, 0);
+    int menusShown = 0;
+    std::vector<std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>> keysInMenu = {
+        {{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}},
+        {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}},
+    };
+    for (const auto& keys : keysInMenu) {
+        test::RepeatUntilDone(ui::DialogWindow(dlg), [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return false;
+            ++menusShown;
+            for (const auto& [key, modifiers] : keys) {
+                QWidget* target = QApplication::activePopupWidget();
+                if (target) QTest::keyClick(target, key, modifiers);
+            }
+            return true;
+        });
+        Press(dlg, Qt::Key_F10, Qt::ShiftModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    EXPECT_EQ(menusShown, 2);
+    EXPECT_EQ(shell.opened, std::vector<AnsiString>{SearchResults.affiliateUrl[selected]});
+    EXPECT_TRUE(dlg.IsOpen()) << "the menu's Enter reached 終了";
+    EXPECT_EQ(dlg.FocusedControl(), kResultList);
+}
+
+// Keys pressed while the page is on its way reach nothing: one page turn, the window open, the focus
+// on →.
+TEST_F(KeyboardTest, KeysPressedWhileACommandWaitsAreDropped)
+{
+    SearchByKeyboard(kAttached);
+    ui::ControlWidget(dlg, kNextPage)->setFocus();
+    test::Proxy().Clear();
+    Control("next?count=1&kind=slow&ms=1000&target=api");
+    bool pressed = false;
+    test::RepeatUntilDone(ui::DialogWindow(dlg), [&] {
+        if (!commandBusy) return false;
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
+            QTest::keyClick(Focused(dlg), key);
+            QTest::keyClick(ui::ControlWidget(dlg, kNextPage), key);
+        }
+        pressed = true;
+        return true;
+    });
+
+    Press(dlg, Qt::Key_Space);
+
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(Requests(), 1u);
+    EXPECT_EQ(PageShown(), "2");
+    EXPECT_TRUE(dlg.IsOpen());
+    EXPECT_EQ(dlg.FocusedControl(), kNextPage);
+    EXPECT_THAT(boxes.shown, IsEmpty());
+}
+
+}  // namespace
