@@ -1,5 +1,5 @@
 # Debian packages the project needs, and the one function that installs the missing ones.
-# Sourced by the other scripts: kobanto_install_deps [build|run|fuzz|format|windows ...]
+# Sourced by the other scripts: kobanto_install_deps [build|run|ime|fuzz|format|windows ...]
 
 # Why each package is needed is listed in README.md.
 KOBANTO_BUILD_PACKAGES=(
@@ -11,6 +11,7 @@ KOBANTO_BUILD_PACKAGES=(
   dpkg-dev
 )
 KOBANTO_RUN_PACKAGES=(xvfb xauth)
+KOBANTO_IME_PACKAGES=(xvfb dbus-daemon ibus ibus-mozc xdotool)
 KOBANTO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 KOBANTO_FORMAT_PACKAGES=(clang-format)
 KOBANTO_WINDOWS_PACKAGES=(
@@ -25,6 +26,7 @@ kobanto_install_deps() {
     case "$group" in
       build) wanted+=("${KOBANTO_BUILD_PACKAGES[@]}") ;;
       run) wanted+=("${KOBANTO_RUN_PACKAGES[@]}") ;;
+      ime) wanted+=("${KOBANTO_IME_PACKAGES[@]}") ;;
       fuzz) wanted+=("${KOBANTO_FUZZ_PACKAGES[@]}") ;;
       format) wanted+=("${KOBANTO_FORMAT_PACKAGES[@]}") ;;
       windows) wanted+=("${KOBANTO_WINDOWS_PACKAGES[@]}") ;;

@@ -66,6 +66,8 @@ TEST(Package, HoldsTheProgramsDeclaresTheirPackagesAndRunsWhereInstalled)
     for (const char* wanted :
          {"libqt6widgets6", "libcurl4", "libasound2", "libcpp-httplib", "fonts-ipafont-gothic", "libc6"})
         EXPECT_TRUE(HasPackageStartingWith(names, wanted)) << wanted << " in " << depends.output;
+    const Finished recommends = test::RunCommand("dpkg-deb -f " + Quoted(deb) + " Recommends");
+    EXPECT_EQ(recommends.output, "ibus-mozc | fcitx5-mozc\n") << "an input method for typing Japanese";
     for (const std::string& name : names) {
         EXPECT_FALSE(name.ends_with("-dev")) << name;
         for (const char* tool : {"cmake", "ninja-build", "g++", "googletest", "pkg-config"}) EXPECT_NE(name, tool);

@@ -1,15 +1,20 @@
 // The dialog font does not depend on the locale. The same program measures templates 100, 102 and
 // 129 in child processes started under LANG=C and LANG=ja_JP.UTF-8 (the locale is read when the
 // application object is made): the face, its base units, each window's size and which texts fit
-// their controls must agree.
+// their controls must agree, and the windows Qt draws beside the templates use the dialogs' face.
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +26,12 @@
 #include <vector>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/widgets.h"
 #include "res/about_dialog.h"
 #include "res/main_dialog.h"
+#include "res/menus.h"
+#include "res/resource.h"
 #include "res/status_dialog.h"
 
 namespace {
@@ -118,6 +126,48 @@ void Measure(const ui::DialogTemplate& dialogTemplate)
     }
 }
 
+void PrintShown(const char* what, const QWidget* widget)
+{
+    std::printf("shown %s %s\n", what, widget ? PostScriptName(widget->font()).c_str() : "(none)");
+}
+
+// Over the main window: a message box and a popup menu of the layer, the keyword edit's own context
+// menu and a tool tip, each looked at while it is shown.
+void MeasureWindowsBesideTemplates(const ui::DialogTemplate& mainTemplate)
+{
+    ui::Dialog dialog(mainTemplate);
+    dialog.Create();
+
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        PrintShown("message-box-button", box ? box->buttons().value(0) : nullptr);
+        if (box) box->done(QMessageBox::Ok);
+    });
+    ui::ShowMessageBox(&dialog, Ansi("検索結果がありません。"), Ansi("エラー"), ui::MessageIcon::Error);
+
+    QTimer::singleShot(0, [] {
+        QWidget* menu = QApplication::activePopupWidget();
+        PrintShown("popup-menu", menu);
+        if (menu) menu->close();
+    });
+    dialog.ShowPopupMenu(ui::Menu::FromTemplate(res::kItemMenuTemplate), {10, 10});
+
+    QWidget* edit = ui::ControlWidget(dialog, res::main_dialog::kKeyword);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(edit, &request);
+    QWidget* contextMenu = QApplication::activePopupWidget();
+    PrintShown("edit-context-menu", qobject_cast<QMenu*>(contextMenu));
+    if (contextMenu) contextMenu->close();
+
+    QToolTip::showText(edit->mapToGlobal(QPoint(4, 4)), QStringLiteral("商品検索"), edit);
+    const QWidget* tip = nullptr;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+    }
+    PrintShown("tool-tip", tip);
+    QToolTip::hideText();
+}
+
 int MeasureDialogs(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -125,6 +175,7 @@ int MeasureDialogs(int argc, char** argv)
     for (const ui::DialogTemplate* dialogTemplate :
          {&res::kAboutDialogTemplate, &mainTemplate.Get(), &res::kStatusDialogTemplate})
         Measure(*dialogTemplate);
+    MeasureWindowsBesideTemplates(mainTemplate.Get());
     return 0;
 }
 
@@ -140,6 +191,7 @@ struct Measurements {
     std::map<int, std::string> faces;           // per template: name, pixel size, fixed pitch
     std::map<int, std::string> windows;         // per template: base units and window size in pixels
     std::map<std::pair<int, int>, Text> texts;  // per template and control index
+    std::map<std::string, std::string> shown;   // per window beside the templates: its face
 
     // "template#index text" of each text that fits.
     std::set<std::string> Fitting() const
@@ -173,7 +225,13 @@ Measurements MeasureUnder(const char* lang)
         std::istringstream fields(line);
         std::string key, rest;
         int id = 0;
-        fields >> key >> id;
+        fields >> key;
+        if (key == "shown") {
+            std::string what;
+            fields >> what >> measured.shown[what];
+            continue;
+        }
+        fields >> id;
         if (key == "text") {
             int index = 0, fits = 0;
             Text text;
@@ -191,10 +249,18 @@ Measurements MeasureUnder(const char* lang)
     return measured;
 }
 
+// Each locale's child runs once for all tests.
+const Measurements& MeasuredUnder(const char* lang)
+{
+    static std::map<std::string, Measurements> measured;
+    if (!measured.contains(lang)) measured[lang] = MeasureUnder(lang);
+    return measured[lang];
+}
+
 TEST(DialogFont, TheSameFaceUnitsWindowsAndFittingTextsUnderEveryLocale)
 {
-    const Measurements plain = MeasureUnder("C");
-    const Measurements japanese = MeasureUnder("ja_JP.UTF-8");
+    const Measurements& plain = MeasuredUnder("C");
+    const Measurements& japanese = MeasuredUnder("ja_JP.UTF-8");
     ASSERT_EQ(plain.faces.size(), 3u);
     EXPECT_EQ(japanese.faces, plain.faces);
     EXPECT_EQ(japanese.windows, plain.windows);
@@ -206,6 +272,21 @@ TEST(DialogFont, TheSameFaceUnitsWindowsAndFittingTextsUnderEveryLocale)
     }
     for (const auto& [id, face] : plain.faces) {
         EXPECT_TRUE(face.ends_with("proportional 1")) << "template " << id << ": " << face;
+    }
+}
+
+TEST(DialogFont, MessageBoxesMenusAndToolTipsUseTheDialogsFaceUnderEveryLocale)
+{
+    for (const char* lang : {"C", "ja_JP.UTF-8"}) {
+        const Measurements& measured = MeasuredUnder(lang);
+        ASSERT_TRUE(measured.faces.contains(res::kMainDialog)) << lang;
+        const std::string& mainFace = measured.faces.at(res::kMainDialog);
+        const std::string dialogFace = mainFace.substr(0, mainFace.find(' '));
+        EXPECT_EQ(measured.shown, (std::map<std::string, std::string>{{"edit-context-menu", dialogFace},
+                                                                      {"message-box-button", dialogFace},
+                                                                      {"popup-menu", dialogFace},
+                                                                      {"tool-tip", dialogFace}}))
+            << "under LANG=" << lang;
     }
 }
 

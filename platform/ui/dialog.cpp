@@ -108,6 +108,7 @@ void Dialog::BuildWindow()
     state.owner = requestedOwner_ ? requestedOwner_ : (ModalRuns().empty() ? nullptr : ModalRuns().back());
     state.result = 0;
 
+    detail::UseDialogFaceForApplication();
     const QFont font = detail::DialogFont(template_.fontFace, template_.pointSize);
     state.units = detail::MeasureBaseUnits(font);
     auto* window = new detail::DialogWidget(*this, state.owner ? DialogWindow(*state.owner) : nullptr,

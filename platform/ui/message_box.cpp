@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "platform/ui/detail/dialog_font.h"
 #include "platform/ui/detail/qt_text.h"
 #include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/widgets.h"
@@ -25,6 +26,7 @@ public:
     void Show(Dialog* owner, const AnsiString& text, const AnsiString& caption, MessageIcon icon) override
     {
         const detail::StandardCursorScope standardCursor;
+        detail::UseDialogFaceForApplication();
         QMessageBox box(QtIcon(icon), detail::ToQString(caption), detail::ToQString(text), QMessageBox::Ok,
                         owner ? DialogWindow(*owner) : nullptr);
         // Messages may carry text from the service's replies: never read it as markup.

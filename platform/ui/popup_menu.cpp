@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "platform/ui/detail/dialog_font.h"
 #include "platform/ui/detail/qt_text.h"
 #include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/widgets.h"
@@ -16,6 +17,7 @@ public:
     int Track(const Menu& menu, ScreenPoint at, Dialog& owner) override
     {
         const detail::StandardCursorScope standardCursor;
+        detail::UseDialogFaceForApplication();
         QMenu popup(DialogWindow(owner));
         for (const MenuItem& item : menu.Items()) {
             if (item.command == kSeparator) {

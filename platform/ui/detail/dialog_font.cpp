@@ -1,5 +1,6 @@
 #include "platform/ui/detail/dialog_font.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 
@@ -8,6 +9,10 @@ namespace ui::detail {
 namespace {
 
 constexpr int kStandardDpi = 96;
+
+// What a Japanese system draws its menus, message boxes and tool tips in.
+constexpr char kSystemFace[] = "MS UI Gothic";
+constexpr int kSystemPointSize = 9;
 
 // The platform's dialog faces are proportional (MS Shell Dlg is MS UI Gothic on a Japanese system),
 // so their stand-ins are the proportional Japanese faces that Debian ships, in the order of how many
@@ -36,6 +41,12 @@ QFont DialogFont(std::string_view face, int pointSize)
     QFont font(family);
     font.setPixelSize(MulDiv(pointSize, kStandardDpi, 72));
     return font;
+}
+
+void UseDialogFaceForApplication()
+{
+    const QFont font = DialogFont(kSystemFace, kSystemPointSize);
+    if (QApplication::font() != font) QApplication::setFont(font);
 }
 
 BaseUnits MeasureBaseUnits(const QFont& font)

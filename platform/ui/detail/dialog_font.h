@@ -16,4 +16,10 @@ QFont DialogFont(std::string_view face, int pointSize);
 
 BaseUnits MeasureBaseUnits(const QFont& font);
 
+// Makes the dialog face, at the size of the platform's menus and message boxes, the application's
+// font, so that the windows Qt draws beside the templates (message boxes, popup menus, the edits'
+// context menus, tool tips) use it too instead of the locale's default face. Called wherever the
+// layer opens a window; does nothing once the font is set.
+void UseDialogFaceForApplication();
+
 }  // namespace ui::detail

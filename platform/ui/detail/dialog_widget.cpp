@@ -29,7 +29,9 @@ void DialogWidget::reject() { SendClickIfEnabled(kIdCancel); }
 void DialogWidget::keyPressEvent(QKeyEvent* event)
 {
     // Reaches the dialog from every control that does not use the key itself (a focused push button
-    // presses itself on Enter).
+    // presses itself on Enter), and only once the input method has declined it: the platform hands
+    // each key to the input method before any widget sees it, and the input method keeps the Enter
+    // that commits a conversion and the Escape that undoes one.
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: SendClickIfEnabled(dialog_.state_->defaultButton); return;
