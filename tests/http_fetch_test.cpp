@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -299,6 +300,13 @@ TEST_P(FetchReplyTest, BothFetchesGiveResultAndText)
 
 const std::string kLongLine(12000, 'L');
 
+// The text with each "@" made a zero byte.
+std::string Nul(std::string text)
+{
+    std::replace(text.begin(), text.end(), '@', '\0');
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Replies, FetchReplyTest,
     ::testing::Values(
@@ -307,7 +315,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"NotFoundIsNotRead", Response(404, "<html>missing</html>\n"), 0, ""},
         ReplyCase{"ServerErrorIsNotRead", Response(500, "oops\n"), 0, ""},
         ReplyCase{"LongLineAppendedWhole", Response(200, kLongLine + "\nend\n"), 0, kLongLine + "\nend\n"},
-        ReplyCase{"RawBytesKept", Response(200, std::string("a\r\n\0\xff\n", 6)), 0, std::string("a\r\n\0\xff\n", 6)},
+        ReplyCase{"RawBytesKept", Response(200, "a\r\n\x01\xff\x80\n"), 0, "a\r\n\x01\xff\x80\n"},
+        // Each read's text ends at its first zero byte: the rest of that line is lost, no more.
+        ReplyCase{"ZeroByteEarly", Response(200, Nul("<a>\n@<b>x</b>\n</a>")), 0, "<a>\n</a>"},
+        ReplyCase{"ZeroByteLate", Response(200, Nul("<a>\n<b>x</b>@junk\n</a>\n")), 0, "<a>\n<b>x</b></a>\n"},
+        ReplyCase{"ZeroByteAtALinesEnd", Response(200, Nul("one@\ntwo\n")), 0, "onetwo\n"},
+        ReplyCase{"SeveralZeroBytes", Response(200, Nul("a@b@c\nd\n@\ne@@\nf@")), 0, "ad\nef"},
+        ReplyCase{"ZeroByteInALongLineSpoilsOneReadOfIt",
+                  Response(200, Nul(std::string(100, 'L') + "@" + std::string(4898, 'x') + kLongLine + "\nend\n")), 0,
+                  std::string(100, 'L') + kLongLine + "\nend\n"},
         ReplyCase{"CloseEndsBodyWithoutLength", ResponseHead(200, std::nullopt) + "x\ny", 0, "x\ny"},
         ReplyCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab\ncd\r\n0\r\n\r\n", 0,
                   "ab\ncd"},
