@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -32,7 +33,8 @@ public:
             std::fill_n(buffer_.begin(), written_, '\0');
             const std::size_t count = request.ReadLine(buffer_.data(), kLineReadLimit, interrupt);
             written_ = count + 1;
-            out.append(buffer_.data(), count);
+            // The buffer's text is a C string: a zero byte drops the rest of its line, never more.
+            out.append(buffer_.data(), std::strlen(buffer_.data()));
             if (timedOut() || count == 0) return;
         }
     }

@@ -1,4 +1,5 @@
-// Fetching a URL over plain HTTP with a GET request, the body read line by line as raw bytes.
+// Fetching a URL over plain HTTP with a GET request (the HTTP layer follows redirects), the body
+// read line by line as raw bytes; each line read is kept up to its first zero byte, if it holds one.
 // FetchApiReply guards each attempt's reception with a receive watchdog and tries up to five
 // times; FetchPage fetches once, with no watchdog and no message.
 #pragma once

@@ -14,7 +14,7 @@ static_assert(kReplyFileMode == 12290);
 
 bool ClearReplyFile()
 {
-    std::FILE* stream = std::fopen(kReplyFileName, "r");
+    std::FILE* stream = file::OpenReadStream(kReplyFileName);
     if (stream == nullptr) return true;
     std::fclose(stream);
     return DeleteReplyFile();

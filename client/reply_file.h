@@ -12,7 +12,8 @@ inline constexpr char kReplyFileName[] = "utf8_xml.xml";
 extern CCsvFile replyFile;
 
 // Removes a reply file left by an earlier command. True when the way is clear: no readable file
-// was there, or it was deleted. A file that cannot be opened for reading counts as absent.
+// was there, or it was deleted. A file that cannot be opened for reading counts as absent, and so
+// does anything in its place that is no regular file (a link, a FIFO, a device, a directory).
 bool ClearReplyFile();
 
 // Writes the text as it is, every LF as CR LF, nothing added. A file that cannot be created or

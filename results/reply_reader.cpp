@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/dynlib/dynlib.h"
+#include "platform/file/stdio_file.h"
 #include "results/character_references.h"
 #include "results/result_store.h"
 #include "tagpick/tagpick.h"
@@ -77,21 +78,22 @@ void ShowXmlError(ui::OwnerWindow& owner, const char* message)
 }
 
 // The reply file's text, whole up to kReplyFileLimit bytes, at which a longer file is cut; a failed
-// read gives the empty text. Nothing when the file cannot be opened. The text lives for one run.
+// read gives the empty text. Nothing when the file cannot be opened, or is no regular file. The
+// text lives for one run.
 std::optional<std::string> ReadReplyFile()
 {
-    std::FILE* file = std::fopen(kReplyFileName, "rb");
-    if (!file) return std::nullopt;
+    std::FILE* stream = file::OpenReadStream(kReplyFileName);
+    if (!stream) return std::nullopt;
     std::string text;
     std::array<char, 64 * 1024> chunk;
     while (text.size() < kReplyFileLimit) {
         const std::size_t read =
-            std::fread(chunk.data(), 1, std::min(chunk.size(), kReplyFileLimit - text.size()), file);
+            std::fread(chunk.data(), 1, std::min(chunk.size(), kReplyFileLimit - text.size()), stream);
         if (read == 0) break;
         text.append(chunk.data(), read);
     }
-    if (std::ferror(file)) text.clear();
-    std::fclose(file);
+    if (std::ferror(stream)) text.clear();
+    std::fclose(stream);
     return text;
 }
 

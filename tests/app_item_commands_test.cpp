@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -366,7 +367,8 @@ TEST_F(ItemCommandTest, FiveSlowRepliesShowTheFetchMessageThenTheOutcomeOfThePar
 TEST_F(ItemCommandTest, ALeftoverReplyFileThatCannotBeDeletedStopsTheLookupSilently)
 {
     RecordWindows();
-    fs::create_directory(kReplyFileName);  // opens for reading, but no delete-file removes it
+    std::ofstream(kReplyFileName) << "<old reply/>";
+    replyFileKept = true;  // it opens for reading, but no delete-file removes it
 
     LookUp(kKnownCode);
 

@@ -38,6 +38,7 @@
 #include "results/result_store.h"
 #include "tests/support/event_probes.h"
 #include "tests/support/main_window_sim.h"
+#include "tests/support/planted_file.h"
 #include "tests/support/program_faults.h"
 #include "tests/support/temp_working_dir.h"
 
@@ -83,6 +84,7 @@ constexpr char kNotFound[] =
 constexpr char kLineDown[] = "回線が切れている可能性があります。 / 環境エラー";
 constexpr char kInputError[] = "半角でないか数値ではありません / 入力エラー";
 constexpr char kNoLibrary[] = "LoadLibrary openできません / XMLエラー";
+constexpr char kNoFile[] = "ファイル openできません / ファイルエラー";
 
 // The request target of a search as the service must receive it, written out here by hand.
 std::string SearchTarget(std::string_view encodedKeyword, std::string_view sort, std::string_view more = "")
@@ -661,7 +663,8 @@ TEST_F(SearchCommandTest, LeftoverThatCannotBeDeletedEndsEveryCommandSilently)
     Search(kLot);
     Click(kNextPage);
     const std::vector<std::string> rows = ListNames();
-    fs::create_directory(kReplyFileName);  // opens for reading, but no delete-file removes it
+    std::ofstream(kReplyFileName) << "<old reply/>";
+    replyFileKept = true;  // it opens for reading, but no delete-file removes it
     test::Proxy().Clear();
 
     for (int button : {kSearch, kNextPage, kPreviousPage}) {
@@ -674,7 +677,7 @@ TEST_F(SearchCommandTest, LeftoverThatCannotBeDeletedEndsEveryCommandSilently)
         EXPECT_EQ(ListNames(), rows);
     }
 
-    fs::remove(kReplyFileName);
+    replyFileKept = false;
     Click(kSearch);
     EXPECT_EQ(Targets().size(), 1u);
     EXPECT_EQ(resultsReady, 1);
@@ -693,6 +696,34 @@ TEST_F(SearchCommandTest, ReadableLeftoverIsRemovedBeforeTheRequest)
     EXPECT_EQ(resultsReady, 1);
     EXPECT_FALSE(ReplyFileExists());
 }
+
+class PlantedReplyFileTest : public SearchCommandTest, public ::testing::WithParamInterface<test::PlantedCase> {};
+
+// Something planted in the reply file's place holds nothing up and takes no reply: the search tells
+// that the file cannot be opened and removes the name where a delete-file can; the next search
+// then works.
+TEST_P(PlantedReplyFileTest, SearchTellsTheFileCannotBeOpenedAndGoesOn)
+{
+    const test::Planted kind = GetParam().kind;
+    test::Plant(kind, kReplyFileName);
+    Type(kKeyword, kWatch);
+
+    EXPECT_TRUE(test::ReturnsWithoutWaiting([&] { Click(kSearch); }, kReplyFileName));
+
+    EXPECT_EQ(Targets().size(), 1u);
+    EXPECT_THAT(boxes.Messages(), ElementsAre(kNoFile));
+    EXPECT_EQ(resultsReady, 0);
+    if (kind == test::Planted::linkToFile) {
+        EXPECT_EQ(test::FileText(test::kLinkTarget), test::kLinkTargetText);
+    }
+    if (kind == test::Planted::directory) return;  // no delete-file removes it
+    EXPECT_FALSE(ReplyFileExists());
+    Search(kWatch);
+    EXPECT_EQ(ListNames(), LastReplyNames());
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, PlantedReplyFileTest, ::testing::ValuesIn(test::kPlantedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct KeptFileCase {
     const char* name;

@@ -4,11 +4,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +19,7 @@
 #include <stop_token>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -299,6 +303,13 @@ TEST_P(FetchReplyTest, BothFetchesGiveResultAndText)
 
 const std::string kLongLine(12000, 'L');
 
+// The text with each "@" made a zero byte.
+std::string Nul(std::string text)
+{
+    std::replace(text.begin(), text.end(), '@', '\0');
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Replies, FetchReplyTest,
     ::testing::Values(
@@ -307,7 +318,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"NotFoundIsNotRead", Response(404, "<html>missing</html>\n"), 0, ""},
         ReplyCase{"ServerErrorIsNotRead", Response(500, "oops\n"), 0, ""},
         ReplyCase{"LongLineAppendedWhole", Response(200, kLongLine + "\nend\n"), 0, kLongLine + "\nend\n"},
-        ReplyCase{"RawBytesKept", Response(200, std::string("a\r\n\0\xff\n", 6)), 0, std::string("a\r\n\0\xff\n", 6)},
+        ReplyCase{"RawBytesKept", Response(200, "a\r\n\x01\xff\x80\n"), 0, "a\r\n\x01\xff\x80\n"},
+        // Each read's text ends at its first zero byte: the rest of that line is lost, no more.
+        ReplyCase{"ZeroByteEarly", Response(200, Nul("<a>\n@<b>x</b>\n</a>")), 0, "<a>\n</a>"},
+        ReplyCase{"ZeroByteLate", Response(200, Nul("<a>\n<b>x</b>@junk\n</a>\n")), 0, "<a>\n<b>x</b></a>\n"},
+        ReplyCase{"ZeroByteAtALinesEnd", Response(200, Nul("one@\ntwo\n")), 0, "onetwo\n"},
+        ReplyCase{"SeveralZeroBytes", Response(200, Nul("a@b@c\nd\n@\ne@@\nf@")), 0, "ad\nef"},
+        ReplyCase{"ZeroByteInALongLineSpoilsOneReadOfIt",
+                  Response(200, Nul(std::string(100, 'L') + "@" + std::string(4898, 'x') + kLongLine + "\nend\n")), 0,
+                  std::string(100, 'L') + kLongLine + "\nend\n"},
         ReplyCase{"CloseEndsBodyWithoutLength", ResponseHead(200, std::nullopt) + "x\ny", 0, "x\ny"},
         ReplyCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab\ncd\r\n0\r\n\r\n", 0,
                   "ab\ncd"},
@@ -652,6 +671,255 @@ TEST_F(FetchTest, ApiReplyBodyUpToItsCap)
     EXPECT_TRUE(owner_.messages.empty());
 }
 
+// ---- redirects ----
+
+// A redirect response with a short body of its own; no Location header where location is empty.
+std::string Redirect(int status, std::string_view location)
+{
+    std::string head = "HTTP/1.1 " + std::to_string(status) + " Redirect\r\n";
+    if (!location.empty()) head += "Location: " + std::string(location) + "\r\n";
+    return head + "Content-Length: 6\r\nConnection: close\r\n\r\nmoved\n";
+}
+
+// "GET /x HTTP/1.1\r\n..." gives "GET /x".
+std::string RequestLine(const std::string& head) { return head.substr(0, head.find(" HTTP/1.1\r\n")); }
+
+// Serves each request with reply(target); "{port}" in a reply stands for the server's own port.
+class RedirectServer {
+public:
+    using Reply = std::function<std::string(std::string_view target)>;
+    explicit RedirectServer(Reply reply)
+        : server_([this, reply = std::move(reply)](Exchange& e) {
+              const std::string line = RequestLine(e.request());
+              std::string wire = reply(std::string_view(line).substr(line.find(' ') + 1));
+              for (std::size_t at; (at = wire.find("{port}")) != std::string::npos;)
+                  wire.replace(at, 6, std::to_string(server_.port()));
+              e.Send(wire);
+          })
+    {
+    }
+    std::string Url(std::string_view object) const { return server_.Url(object); }
+    std::vector<std::string> RequestLines() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& head : server_.Requests()) lines.push_back(RequestLine(head));
+        return lines;
+    }
+    std::vector<std::string> Requests() const { return server_.Requests(); }
+
+private:
+    TestHttpServer server_;
+};
+
+// /hop/0 to /hop/<last> redirect each to the next; /hop/<last> gives the page.
+RedirectServer::Reply Hops(int last, int status = 302)
+{
+    return [=](std::string_view target) {
+        const int hop = std::stoi(std::string(target.substr(std::string_view("/hop/").size())));
+        if (hop == last) return Response(200, "arrived\n");
+        return Redirect(status, "/hop/" + std::to_string(hop + 1));
+    };
+}
+
+std::vector<std::string> HopLines(int count)
+{
+    std::vector<std::string> lines;
+    for (int hop = 0; hop < count; ++hop) lines.push_back("GET /hop/" + std::to_string(hop));
+    return lines;
+}
+
+// One redirect from /start to location; /final and /dir/other/final give the page, the rest 404.
+RedirectServer::Reply Once(int status, std::string location)
+{
+    return [=](std::string_view target) {
+        if (target == "/start" || target == "/dir/sub/start") return Redirect(status, location);
+        if (target == "/final" || target == "/dir/other/final?x=1") return Response(200, "final\n");
+        return Response(404, "gone\n");
+    };
+}
+
+struct RedirectCase {
+    const char* name;
+    RedirectServer::Reply reply;
+    std::string object;  // asked for first
+    int result;
+    std::string text;
+    std::vector<std::string> requestLines;  // what the server saw, in order
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* out) { *out << c.name; }
+
+class RedirectTest : public FetchTest, public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(RedirectTest, BothFetchesFollowAsThePlatformDoes)
+{
+    const RedirectCase& c = GetParam();
+    for (const bool api : {true, false}) {
+        SCOPED_TRACE(api ? "FetchApiReply" : "FetchPage");
+        const RedirectServer server(c.reply);
+        AnsiString text = "left from before";
+        const int result =
+            api ? FetchApiReply(server.Url(c.object), owner_, text, Options()) : FetchPage(server.Url(c.object), text);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(server.RequestLines(), c.requestLines);
+        for (const std::string& head : server.Requests()) {
+            EXPECT_NE(head.find("\r\nAccept: text/*\r\n"), std::string::npos) << head;
+            EXPECT_NE(head.find("\r\nUser-Agent: Session1\r\n"), std::string::npos) << head;
+            EXPECT_EQ(head.find("\r\nReferer:"), std::string::npos) << head;
+        }
+    }
+    EXPECT_TRUE(owner_.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Redirects, RedirectTest,
+    ::testing::Values(
+        RedirectCase{"MovedPermanently", Once(301, "/final"), "/start", 0, "final\n", {"GET /start", "GET /final"}},
+        RedirectCase{"Found", Once(302, "/final"), "/start", 0, "final\n", {"GET /start", "GET /final"}},
+        RedirectCase{
+            "SeeOtherAfterGetStaysGet", Once(303, "/final"), "/start", 0, "final\n", {"GET /start", "GET /final"}},
+        RedirectCase{"TemporaryRedirect", Once(307, "/final"), "/start", 0, "final\n", {"GET /start", "GET /final"}},
+        RedirectCase{"PermanentRedirect", Once(308, "/final"), "/start", 0, "final\n", {"GET /start", "GET /final"}},
+        RedirectCase{"AbsoluteLocation",
+                     Once(302, "http://127.0.0.1:{port}/final"),
+                     "/start",
+                     0,
+                     "final\n",
+                     {"GET /start", "GET /final"}},
+        RedirectCase{"RelativeLocation",
+                     Once(302, "../other/final?x=1"),
+                     "/dir/sub/start",
+                     0,
+                     "final\n",
+                     {"GET /dir/sub/start", "GET /dir/other/final?x=1"}},
+        RedirectCase{
+            "FinalStatusIsTheLastReplys", Once(301, "/elsewhere"), "/start", 0, "", {"GET /start", "GET /elsewhere"}},
+        RedirectCase{"TenHops", Hops(10), "/hop/0", 0, "arrived\n", HopLines(11)},
+        RedirectCase{"TenHopsOfEveryKind", Hops(10, 308), "/hop/0", 0, "arrived\n", HopLines(11)},
+        RedirectCase{"EleventhHopFails", Hops(11), "/hop/0", -1, "", HopLines(11)},
+        RedirectCase{"LoopFails", [](std::string_view) { return Redirect(302, "/loop"); }, "/loop", -1, "",
+                     std::vector<std::string>(11, "GET /loop")},
+        // Only the five redirect statuses are followed; any other reply is the final one.
+        RedirectCase{"MultipleChoicesIsFinal", Once(300, "/final"), "/start", 0, "", {"GET /start"}},
+        RedirectCase{"UseProxyIsFinal", Once(305, "/final"), "/start", 0, "", {"GET /start"}},
+        RedirectCase{"MovedWithoutLocationIsFinal", Once(301, ""), "/start", 0, "", {"GET /start"}},
+        RedirectCase{"LocationOnAnOkIsNotFollowed",
+                     [](std::string_view target) {
+                         return target == "/start" ? "HTTP/1.1 200 OK\r\nLocation: /final\r\nContent-Length: "
+                                                     "5\r\nConnection: close\r\n\r\nhere\n"
+                                                   : Response(200, "final\n");
+                     },
+                     "/start",
+                     0,
+                     "here\n",
+                     {"GET /start"}},
+        // The way leads to http or https only.
+        RedirectCase{"ToFtpFails", Once(302, "ftp://127.0.0.1:{port}/final"), "/start", -1, "", {"GET /start"}},
+        RedirectCase{"ToFileFails", Once(301, "file:///etc/hostname"), "/start", -1, "", {"GET /start"}},
+        RedirectCase{
+            "ToUnknownSchemeFails", Once(307, "gopher://127.0.0.1:{port}/final"), "/start", -1, "", {"GET /start"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// curl would follow any 3xx that names a Location: those the platform does not follow end the
+// request at their head, and no page of their Location is ever read as theirs.
+TEST(RequestTest, RedirectThatIsNotFollowedEndsAtItsHead)
+{
+    for (const int status : {300, 304, 305, 306}) {
+        SCOPED_TRACE(status);
+        const RedirectServer server(Once(status, "/final"));
+        http::Session session("Session1");
+        const http::Target target = http::SplitUrl(server.Url("/start"));
+        http::Connection connection(session, target);
+        http::Request request(connection, target.object);
+        request.Send();
+        EXPECT_EQ(request.StatusCode(), status);
+        std::array<char, 100> buffer{};
+        try {
+            while (request.ReadLine(buffer.data(), buffer.size()) != 0) ADD_FAILURE() << buffer.data();
+        } catch (const http::InternetError&) {
+        }
+        EXPECT_EQ(server.RequestLines(), std::vector<std::string>{"GET /start"});
+    }
+}
+
+TEST_F(FetchTest, HopToAnotherServerCarriesTheHeaderBlock)
+{
+    const RedirectServer other([](std::string_view) { return Response(200, "other\n"); });
+    const RedirectServer first([&](std::string_view) { return Redirect(301, other.Url("/page")); });
+    AnsiString text;
+    ASSERT_EQ(FetchPage(first.Url("/start"), text), 0);
+    EXPECT_EQ(text, "other\n");
+    ASSERT_EQ(other.Requests().size(), 1u);
+    const std::string head = other.Requests()[0];
+    EXPECT_TRUE(head.starts_with("GET /page HTTP/1.1\r\n")) << head;
+    EXPECT_NE(head.find("\r\nAccept: text/*\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nUser-Agent: Session1\r\n"), std::string::npos) << head;
+}
+
+// A listener that takes one connection and keeps its first bytes.
+class FirstBytes {
+public:
+    FirstBytes()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::system_error(errno, std::generic_category(), "listen");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            std::string bytes;
+            if (const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC); fd >= 0) {
+                char chunk[16];
+                const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+                if (got > 0) bytes.assign(chunk, static_cast<std::size_t>(got));
+                close(fd);  // no handshake: the client's TLS fails
+            }
+            bytes_.set_value(std::move(bytes));
+        });
+    }
+    ~FirstBytes()
+    {
+        shutdown(listener_, SHUT_RDWR);  // ends an accept still waiting
+        thread_.join();
+        close(listener_);
+    }
+    FirstBytes(const FirstBytes&) = delete;
+    FirstBytes& operator=(const FirstBytes&) = delete;
+
+    int port() const { return port_; }
+    // What the connection brought, once it is over; empty when none came.
+    std::string Bytes()
+    {
+        if (received_.wait_for(10s) != std::future_status::ready) return {};
+        return received_.get();
+    }
+
+private:
+    int listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port_ = 0;
+    std::promise<std::string> bytes_;
+    std::future<std::string> received_ = bytes_.get_future();
+    std::thread thread_;
+};
+
+// An https hop is made over TLS, never as plain HTTP to the https address.
+TEST_F(FetchTest, HopToHttpsSpeaksTls)
+{
+    FirstBytes tlsPort;
+    const RedirectServer server(Once(302, "https://127.0.0.1:" + std::to_string(tlsPort.port()) + "/final"));
+    AnsiString text;
+    EXPECT_EQ(FetchPage(server.Url("/start"), text), -1);
+    EXPECT_EQ(text, "");
+    const std::string first = tlsPort.Bytes();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0], '\x16') << "a TLS handshake record";
+}
+
 // ---- every wait ends ----
 
 // The layer's limits, short enough for a test.
@@ -855,4 +1123,31 @@ TEST(FetchPageTest, StopEndsTheFetchMidBody)
     EXPECT_EQ(text, "");
 }
 
+// The layer's limits hold over a whole chain of redirects: each hop comes in time of its own, yet a
+// chain longer than the transfer limit fails, and a stop ends it between hops.
+TEST(FetchPageTest, TransferLimitAndStopCoverTheWholeRedirectChain)
+{
+    const auto hopsOf = [](std::stop_source* stop) {
+        return [stop](Exchange& e) {
+            if (stop != nullptr && e.index() == 2) stop->request_stop();
+            e.WaitForClientClose(150ms);  // well within the headers limit
+            const int hop = std::stoi(RequestLine(e.request()).substr(std::string_view("GET /hop/").size()));
+            e.Send(hop == 8 ? Response(200, "arrived\n") : Redirect(302, "/hop/" + std::to_string(hop + 1)));
+        };
+    };
+    TestHttpServer server(hopsOf(nullptr));
+    http::Limits limits = ShortLimits();
+    AnsiString text;
+    for (const auto transfer : {5000ms, 1000ms}) {  // the chain takes 9 * 150 ms
+        SCOPED_TRACE(transfer.count());
+        limits.transfer = transfer;
+        EXPECT_EQ(FetchPage(server.Url("/hop/0"), text, {}, limits), transfer > 1350ms ? 0 : -1);
+        EXPECT_EQ(text, transfer > 1350ms ? "arrived\n" : "");
+    }
+
+    std::stop_source stop;
+    TestHttpServer stopping(hopsOf(&stop));
+    EXPECT_EQ(FetchPage(stopping.Url("/hop/0"), text, stop.get_token()), -1);
+    EXPECT_EQ(stopping.Requests().size(), 3u) << "no hop after the stop";
+}
 }  // namespace

@@ -9,6 +9,14 @@
 #include "client/reply_file.h"
 #include "tests/support/temp_working_dir.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "tests/support/planted_file.h"
+#include "tests/support/program_faults.h"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,7 +29,13 @@ protected:
         workingDir_.emplace();
         directory_ = workingDir_->path();
     }
-    void TearDown() override { workingDir_.reset(); }
+    void TearDown() override
+    {
+#ifndef _WIN32
+        test::replyFileKept = false;
+#endif
+        workingDir_.reset();
+    }
 
     static void Put(const std::string& bytes) { std::ofstream(kReplyFileName, std::ios::binary) << bytes; }
     static std::string Contents()
@@ -29,9 +43,6 @@ protected:
         std::ifstream in(kReplyFileName, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    // Opens for reading like any file, but no delete-file removes it, whoever runs the test.
-    static void PutUndeletable() { fs::create_directory(kReplyFileName); }
-
     std::optional<TempWorkingDir> workingDir_;
     fs::path directory_;
 };
@@ -75,7 +86,8 @@ TEST_F(ReplyFileTest, ClearRemovesLeftoverOrReportsItStays)
     Put("<old reply/>");
     const std::ifstream holder(kReplyFileName);
 #else
-    PutUndeletable();
+    Put("<old reply/>");
+    test::replyFileKept = true;  // it opens for reading, but no delete-file removes it
 #endif
     EXPECT_FALSE(ClearReplyFile());
     EXPECT_TRUE(fs::exists(kReplyFileName));
@@ -83,7 +95,7 @@ TEST_F(ReplyFileTest, ClearRemovesLeftoverOrReportsItStays)
 
 TEST_F(ReplyFileTest, FileThatCannotBeCreatedEndsNothing)
 {
-    PutUndeletable();
+    fs::create_directory(kReplyFileName);
     WriteReplyFile("lost\n");
     EXPECT_FALSE(replyFile.IsOpen());
     EXPECT_TRUE(fs::is_directory(kReplyFileName));
@@ -120,6 +132,59 @@ TEST_F(ReplyFileTest, LinkInItsPlaceIsNeverWrittenThrough)
         fs::remove(kReplyFileName);
     }
 }
+
+#ifndef _WIN32
+// FIFOs, and links that any user may make, are POSIX's.
+class PlantedReplyFileTest : public ReplyFileTest, public ::testing::WithParamInterface<test::PlantedCase> {};
+
+// What lies in the reply file's place without being a regular file (a FIFO nobody writes, a link
+// to a file of the user's or to nothing, a directory) is never waited on, followed or written
+// through: the clear takes it for a file it cannot read, hence absent, and the write leaves it be.
+TEST_P(PlantedReplyFileTest, CountsAsAbsentAndTakesNoReply)
+{
+    const test::Planted kind = GetParam().kind;
+    test::Plant(kind, kReplyFileName);
+    // A FIFO that someone reads: a write through it would show there.
+    const int fifoReader = kind == test::Planted::fifo ? ::open(kReplyFileName, O_RDONLY | O_NONBLOCK) : -1;
+
+    bool cleared = false;
+    EXPECT_TRUE(test::ReturnsWithoutWaiting([&] { cleared = ClearReplyFile(); }, kReplyFileName));
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(test::PlantedIntact(kind, kReplyFileName)) << "no deletion is tried";
+
+    EXPECT_TRUE(test::ReturnsWithoutWaiting([] { WriteReplyFile("<reply/>\n"); }, kReplyFileName));
+    EXPECT_FALSE(replyFile.IsOpen());
+    EXPECT_TRUE(test::PlantedIntact(kind, kReplyFileName));
+    if (fifoReader >= 0) {
+        char byte;
+        EXPECT_LT(::read(fifoReader, &byte, 1), 1) << "written into the FIFO";
+        ::close(fifoReader);
+    }
+}
+
+// The delete after the read removes the name itself, never what a link points at.
+TEST_P(PlantedReplyFileTest, DeleteRemovesTheNameOnly)
+{
+    const test::Planted kind = GetParam().kind;
+    test::Plant(kind, kReplyFileName);
+
+    const bool deleted = DeleteReplyFile();
+
+    if (kind == test::Planted::directory) {
+        EXPECT_FALSE(deleted);
+        EXPECT_TRUE(test::PlantedIntact(kind, kReplyFileName));
+    } else {
+        EXPECT_TRUE(deleted);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(kReplyFileName)));
+    }
+    if (kind == test::Planted::linkToFile) {
+        EXPECT_EQ(test::FileText(test::kLinkTarget), test::kLinkTargetText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, PlantedReplyFileTest, ::testing::ValuesIn(test::kPlantedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 TEST_F(ReplyFileTest, DeleteAfterTheRead)
 {

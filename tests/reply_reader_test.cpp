@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/dynlib/testing/library_directory_at.h"
 #include "results/reply_reader.h"
 #include "results/result_store.h"
+#include "tests/support/planted_file.h"
 #include "tests/support/recording_owner.h"
 #include "tests/support/reply_builder.h"
 #include "tests/support/temp_working_dir.h"
@@ -231,6 +234,32 @@ INSTANTIATE_TEST_SUITE_P(
                         FailureCase{"NoXtrGetXmlData", true, Library::kWithoutGetXmlData, {kFunctionError}},
                         FailureCase{"NeitherFunction", true, Library::kWithoutBoth, {kFunctionError, kFunctionError}})),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
+
+class ReaderOnAPlantedFile : public ReaderTest,
+                             public testing::WithParamInterface<std::tuple<Reader, test::PlantedCase>> {};
+
+// Only a regular file is the reply file: a FIFO nobody writes, a link (to a file of the user's or to
+// nothing) or a directory in its place is a file that cannot be opened, told at once.
+TEST_P(ReaderOnAPlantedFile, ShowsTheFileMessageAtOnce)
+{
+    const auto& [reader, planted] = GetParam();
+    Install(Library::kReal);
+    test::Plant(planted.kind, "utf8_xml.xml");
+
+    std::uint8_t result = 0;
+    EXPECT_TRUE(test::ReturnsWithoutWaiting([&] { result = reader.read(owner_); }, "utf8_xml.xml"));
+
+    EXPECT_EQ(result, kReplyReadFailed);
+    EXPECT_EQ(owner_.errors, std::vector<RecordedError>{kFileError});
+    EXPECT_EQ(CurrentStore(), UnchangedFor(reader));
+    EXPECT_TRUE(test::PlantedIntact(planted.kind, "utf8_xml.xml"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReaderOnAPlantedFile,
+                         testing::Combine(testing::ValuesIn(kReaders), testing::ValuesIn(test::kPlantedCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 class ReaderWithoutItemNum : public ReaderTest, public testing::WithParamInterface<Reader> {};
 

@@ -24,9 +24,9 @@ public:
     StdioFile& operator=(const StdioFile&) = delete;
 
     // Opens for reading, writing or both, positioned at the start of the file; false when the file
-    // cannot be opened or created (or this one is open already). A symbolic link in the file's place
-    // is refused, never followed: the files lie in the working directory, where anyone may plant one
-    // that points at a file of the user's.
+    // cannot be opened or created (or this one is open already). Only a regular file is opened: the
+    // files lie in the working directory, where anyone may plant a link to a file of the user's, or
+    // a FIFO or device that would hold the open or the read for ever. A link is never followed.
     bool Open(const char* name, unsigned flags);
     bool IsOpen() const { return stream_ != nullptr; }
     // False when the text could not be written in full.
@@ -39,7 +39,12 @@ private:
     std::FILE* stream_ = nullptr;
 };
 
-// The platform's delete-file: removes a file (never a directory); false when it cannot.
+// The C runtime's open of a file for reading as a stream of its bytes, held to a regular file as
+// Open is; null when there is none by that name or it is something else.
+std::FILE* OpenReadStream(const char* name);
+
+// The platform's delete-file: removes a file (never a directory); false when it cannot. A link is
+// removed itself, never what it points at.
 bool Delete(const char* name);
 
 }  // namespace file

@@ -1,6 +1,9 @@
 // The HTTP client the fetches are written against: a session, a connection to one host and port,
 // and a GET request whose body is read one line at a time into the caller's buffer. Connections
-// are plain HTTP and are closed with their request; redirects are not followed.
+// are plain HTTP and are closed with their request. Redirects (301, 302, 303, 307, 308) are
+// followed to http or https, at most 10 hops, with the same headers and still a GET, within the
+// request's limits: the status and body are the final response's; one hop more, or another scheme,
+// is a failure.
 #pragma once
 
 #include <chrono>

@@ -64,6 +64,26 @@ bool StdioFile::Open(const char* name, unsigned flags)
     return stream_ != nullptr;
 }
 
+std::FILE* OpenReadStream(const char* name)
+{
+    // Shared as the C runtime's fopen shares.
+    HANDLE handle = CreateFileW(WideName(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (!IsPlainFile(handle)) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* stream = _fdopen(fd, "rb");
+    if (stream == nullptr) _close(fd);  // closes the handle too
+    return stream;
+}
+
 // DeleteFileW removes a link itself, never its target, and refuses directories.
 bool Delete(const char* name) { return DeleteFileW(WideName(name).c_str()) != 0; }
 

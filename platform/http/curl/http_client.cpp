@@ -14,6 +14,12 @@ namespace {
 
 // The longest single wait for network activity; curl shortens it for its own timers.
 constexpr int kWaitSliceMs = 1000;
+// Redirects are followed as the platform's client follows them: these statuses, this many hops.
+constexpr long kMaxRedirects = 10;
+constexpr bool IsFollowedRedirect(long code)
+{
+    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+}
 
 // Ends a wait of the session at once when its stop is requested.
 struct WakeSession {
@@ -33,6 +39,13 @@ std::string_view HeaderName(std::string_view line)
 bool SameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// A "Location:" line with a value, the mark curl follows.
+bool IsLocation(std::string_view line)
+{
+    if (!SameName(HeaderName(line), "Location")) return false;
+    return line.substr(line.find(':') + 1).find_first_not_of(" \t\r\n") != std::string_view::npos;
 }
 
 }  // namespace
@@ -71,6 +84,7 @@ struct Request::Impl {
     curl_slist* headerList = nullptr;
     std::vector<std::string> headers;  // lines without their CR LF
     bool added = false;
+    bool redirectAhead = false;  // the response under way carries a Location that will be followed
     bool headersDone = false;
     bool finished = false;
     bool tooLarge = false;
@@ -95,14 +109,26 @@ struct Request::Impl {
     {
         auto& impl = *static_cast<Impl*>(self);
         const std::string_view line(data, size * count);
+        long code = 0;
+        curl_easy_getinfo(impl.easy, CURLINFO_RESPONSE_CODE, &code);
         if (line == "\r\n" || line == "\n") {
-            long code = 0;
-            curl_easy_getinfo(impl.easy, CURLINFO_RESPONSE_CODE, &code);
-            // An interim response (100 Continue) is followed by the real one.
-            if (code >= 200 || code < 100) {
+            // An interim response (100 Continue) is followed by the real one, a redirect by the next
+            // hop's, whose connection sets the next due time.
+            if (impl.redirectAhead) {
+                impl.redirectAhead = false;
+                impl.headersDue.reset();
+            } else if (code >= 200 || code < 100) {
                 impl.status = static_cast<int>(code);
                 impl.headersDone = true;
             }
+        } else if (code >= 300 && code < 400 && IsLocation(line)) {
+            if (!IsFollowedRedirect(code)) {
+                // curl would follow any 3xx: this one is the final response, and the transfer ends here.
+                impl.status = static_cast<int>(code);
+                impl.headersDone = true;
+                return 0;
+            }
+            impl.redirectAhead = true;
         }
         return size * count;
     }
@@ -191,7 +217,11 @@ Request::Request(Connection& connection, std::string_view object)
     if (curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) != CURLE_OK) {
         throw InternetError("the URL is not one the HTTP layer can request");
     }
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    // The request itself is plain HTTP; a redirect may lead to https, never to another scheme.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
