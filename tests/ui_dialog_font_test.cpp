@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/ui/dialog.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "res/about_dialog.h"
 #include "res/main_dialog.h"
 #include "res/status_dialog.h"

@@ -20,7 +20,7 @@
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "tests/support/ui_doubles.h"
 
 namespace ui {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/kobanto_dlg.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "res/resource.h"
 #include "res/status_dialog.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "tests/support/ui_doubles.h"
 
 namespace ui {

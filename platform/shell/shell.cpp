@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "platform/ui/detail/qt_text.h"
+#include "platform/ui/qt/detail/qt_text.h"
 
 namespace shell {
 

@@ -12,7 +12,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/stop_signal.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 
 namespace ui {
 

@@ -6,7 +6,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 
 namespace ui::testing {
 
