@@ -45,6 +45,7 @@ enum class Exchange { Load, Save };  // UpdateData(FALSE) and UpdateData(TRUE)
 
 namespace detail {
 class DialogWidget;
+struct DialogAccess;  // the platform implementation's own way in
 }
 
 class Dialog : public OwnerWindow {
@@ -131,6 +132,7 @@ protected:
 
 private:
     friend class detail::DialogWidget;
+    friend struct detail::DialogAccess;
     friend QWidget* DialogWindow(const Dialog& dialog);
     friend QWidget* ControlWidget(const Dialog& dialog, int id);
 
