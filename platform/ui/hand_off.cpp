@@ -65,23 +65,22 @@ bool HandOff::Run(const StopSignal& stop, const std::function<void()>& call) con
     auto task = std::make_shared<Task>();
     auto guard = std::make_shared<DropGuard>(task);
     std::unique_lock posting(postLock);
-    detail::PostToUiThread(
-        [task, guard, target = target_, stop, &call] {
-            {
-                const std::lock_guard handedOver(postLock);
-            }
-            std::unique_lock lock(task->mutex);
-            if (task->state != Task::State::Pending) return;  // the poster gave up
-            if (!target->open || stop.IsRaised()) {
-                task->state = Task::State::Skipped;
-                task->changed.notify_all();
-                return;
-            }
-            task->state = Task::State::Running;
-            lock.unlock();
-            call();
-            task->Finish(Task::State::Ran);
-        });
+    detail::PostToUiThread([task, guard, target = target_, stop, &call] {
+        {
+            const std::lock_guard handedOver(postLock);
+        }
+        std::unique_lock lock(task->mutex);
+        if (task->state != Task::State::Pending) return;  // the poster gave up
+        if (!target->open || stop.IsRaised()) {
+            task->state = Task::State::Skipped;
+            task->changed.notify_all();
+            return;
+        }
+        task->state = Task::State::Running;
+        lock.unlock();
+        call();
+        task->Finish(Task::State::Ran);
+    });
     guard.reset();
     posting.unlock();
 
