@@ -1,5 +1,5 @@
 # Debian packages the project needs, and the one function that installs the missing ones.
-# Sourced by the other scripts: kobanto_install_deps [build|run|fuzz|format ...]
+# Sourced by the other scripts: kobanto_install_deps [build|run|fuzz|format|windows ...]
 
 # Why each package is needed is listed in README.md.
 KOBANTO_BUILD_PACKAGES=(
@@ -13,6 +13,11 @@ KOBANTO_BUILD_PACKAGES=(
 KOBANTO_RUN_PACKAGES=(xvfb xauth)
 KOBANTO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 KOBANTO_FORMAT_PACKAGES=(clang-format)
+KOBANTO_WINDOWS_PACKAGES=(
+  cmake ninja-build
+  g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
+  wine wine64 xvfb xauth locales
+)
 
 kobanto_install_deps() {
   local wanted=() group missing=() pkg
@@ -22,6 +27,7 @@ kobanto_install_deps() {
       run) wanted+=("${KOBANTO_RUN_PACKAGES[@]}") ;;
       fuzz) wanted+=("${KOBANTO_FUZZ_PACKAGES[@]}") ;;
       format) wanted+=("${KOBANTO_FORMAT_PACKAGES[@]}") ;;
+      windows) wanted+=("${KOBANTO_WINDOWS_PACKAGES[@]}") ;;
       *) echo "kobanto_install_deps: unknown group $group" >&2; return 2 ;;
     esac
   done

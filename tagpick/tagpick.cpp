@@ -25,31 +25,48 @@ constexpr std::size_t kClosingTagField = 64;
 // The work and conversion fields: an extracted text and its terminator.
 constexpr std::size_t kTextField = 16384;
 
-// Position of the first occurrence of `needle` at or after `from`, or npos.
-std::size_t Find(std::string_view text, std::string_view needle, std::size_t from)
+// The first occurrence of `needle` in the NUL-terminated text from `from` on, or nullptr. The text's
+// length is never taken: the scan stops at the first occurrence or at the terminator, and reads no
+// byte behind it. An empty needle occurs at `from`.
+const char* Find(const char* from, std::string_view needle)
 {
-    const void* hit = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : npos;
+    if (needle.empty()) return from;
+    for (const char* at = std::strchr(from, needle[0]); at; at = std::strchr(at + 1, needle[0])) {
+        // A mismatch at the text's terminator ends the comparison there: the needle holds no NUL.
+        std::size_t matched = 1;
+        while (matched < needle.size() && at[matched] == needle[matched]) ++matched;
+        if (matched == needle.size()) return at;
+    }
+    return nullptr;
 }
 
 // The occurrences of a tag one after the other, each search resuming six bytes after the previous
 // occurrence. A resume point past the end of the text ends the search.
 class Occurrences {
 public:
-    Occurrences(std::string_view text, std::string_view tag) : text_(text), tag_(tag) {}
+    Occurrences(const char* text, std::string_view tag) : from_(text), tag_(tag) {}
 
-    std::size_t Next()
+    const char* Next()
     {
-        if (from_ > text_.size()) return npos;
-        const std::size_t at = Find(text_, tag_, from_);
-        if (at != npos) from_ = at + kResumeStep;
+        if (!from_) return nullptr;
+        const char* at = Find(from_, tag_);
+        from_ = at && !ResumePointPastTheEnd(at) ? at + kResumeStep : nullptr;
         return at;
     }
 
 private:
-    std::string_view text_;
+    // Whether the terminator comes within six bytes of an occurrence. The tag's own bytes are none of
+    // it, and the look stops at the terminator, so the text's length is not needed.
+    bool ResumePointPastTheEnd(const char* at) const
+    {
+        for (std::size_t i = tag_.size(); i < kResumeStep; ++i) {
+            if (at[i] == '\0') return true;
+        }
+        return false;
+    }
+
+    const char* from_;  // nullptr once the search has ended
     std::string_view tag_;
-    std::size_t from_ = 0;
 };
 
 using ClosingTag = std::array<char, kClosingTagField>;
@@ -68,9 +85,9 @@ bool DeriveClosingTag(std::string_view startTag, ClosingTag& closingTag)
 }
 
 // The bytes after the first ">" from the start tag on, up to the byte before the closing tag.
-std::string_view ElementContent(std::string_view text, std::size_t opening, std::size_t closing)
+std::string_view ElementContent(const char* opening, const char* closing)
 {
-    const std::string_view walk = text.substr(opening, closing - opening + 1);
+    const std::string_view walk(opening, closing - opening + 1);
     const std::size_t end = walk.find('>');
     if (end == npos || end + 1 == walk.size()) return {};
     return walk.substr(end + 1, walk.size() - end - 2);
@@ -93,16 +110,16 @@ void Deliver(char* destination, std::string_view utf8)
 
 // The extraction step from a starting point: the start tag at or after it, the first closing tag
 // after the starting point.
-int32_t ExtractElement(char* destination, std::string_view startTag, std::string_view text, std::size_t from)
+int32_t ExtractElement(char* destination, std::string_view startTag, const char* from)
 {
     ClosingTag closingTag;
     if (!DeriveClosingTag(startTag, closingTag)) return kFailed;
-    const std::size_t closing = Find(text, closingTag.data(), from);
-    if (closing == npos) return kFailed;
-    const std::size_t opening = Find(text, startTag, from);
-    if (opening == npos) return kFailed;
+    const char* closing = Find(from, closingTag.data());
+    if (!closing) return kFailed;
+    const char* opening = Find(from, startTag);
+    if (!opening) return kFailed;
     // A closing tag ahead of the first start tag gives the empty text.
-    const std::string_view content = opening > closing ? std::string_view() : ElementContent(text, opening, closing);
+    const std::string_view content = opening > closing ? std::string_view() : ElementContent(opening, closing);
     if (content.size() >= kTextField) return kFailed;
     Deliver(destination, content);
     return kSucceeded;
@@ -116,23 +133,22 @@ int32_t XtrGetXmlItemNum(const char* text)
 {
     Occurrences items(text, "<Item>");
     int32_t count = 0;
-    while (count < kOccurrenceLimit && items.Next() != npos) ++count;
+    while (count < kOccurrenceLimit && items.Next()) ++count;
     return count == 0 ? kFailed : count;
 }
 
 int32_t XtrGetXmlData(char* destination, const char* startTag, int32_t occurrence, const char* text)
 {
-    const std::string_view reply(text);
     const std::string_view tag(startTag);
-    if (occurrence == 0) return ExtractElement(destination, tag, reply, 0);
+    if (occurrence == 0) return ExtractElement(destination, tag, text);
 
     // Where occurrences exist but none with that number (fewer, negative, beyond the limit), the
     // result is 0 and the destination stays as it was; -1 only when there is none at all.
-    Occurrences occurrences(reply, tag);
+    Occurrences occurrences(text, tag);
     for (int32_t count = 1; count <= kOccurrenceLimit; ++count) {
-        const std::size_t at = occurrences.Next();
-        if (at == npos) return count == 1 ? kFailed : kSucceeded;
-        if (count == occurrence) return ExtractElement(destination, tag, reply, at);
+        const char* at = occurrences.Next();
+        if (!at) return count == 1 ? kFailed : kSucceeded;
+        if (count == occurrence) return ExtractElement(destination, tag, at);
     }
     return kSucceeded;
 }

@@ -8,7 +8,11 @@
 extern "C" {
 #endif
 
+#ifdef _WIN32
+#define TAGPICK_EXPORT  // tagpick.def names the exports
+#else
 #define TAGPICK_EXPORT __attribute__((visibility("default")))
+#endif
 
 // Occurrences of "<Item>" in the text, at most 65,536; -1 when there is none.
 TAGPICK_EXPORT int32_t XtrGetXmlItemNum(const char* text);

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "client/reply_file.h"
+#include "tests/support/temp_working_dir.h"
 
 namespace {
 
@@ -20,17 +18,10 @@ class ReplyFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "reply_file_test.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        directory_ = fs::absolute(name);
-        previous_ = fs::current_path();
-        fs::current_path(directory_);
+        workingDir_.emplace();
+        directory_ = workingDir_->path();
     }
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-        fs::remove_all(directory_);
-    }
+    void TearDown() override { workingDir_.reset(); }
 
     static void Put(const std::string& bytes) { std::ofstream(kReplyFileName, std::ios::binary) << bytes; }
     static std::string Contents()
@@ -41,8 +32,8 @@ protected:
     // Opens for reading like any file, but no delete-file removes it, whoever runs the test.
     static void PutUndeletable() { fs::create_directory(kReplyFileName); }
 
+    std::optional<TempWorkingDir> workingDir_;
     fs::path directory_;
-    fs::path previous_;
 };
 
 TEST_F(ReplyFileTest, WritesTextWithEveryLineFeedAsCrLf)
@@ -78,7 +69,14 @@ TEST_F(ReplyFileTest, ClearRemovesLeftoverOrReportsItStays)
     EXPECT_TRUE(ClearReplyFile());
     EXPECT_FALSE(fs::exists(kReplyFileName));
 
+#ifdef _WIN32
+    // Windows opens no directory as a stream: a file held open without delete sharing, as by another
+    // program that allows reading.
+    Put("<old reply/>");
+    const std::ifstream holder(kReplyFileName);
+#else
     PutUndeletable();
+#endif
     EXPECT_FALSE(ClearReplyFile());
     EXPECT_TRUE(fs::exists(kReplyFileName));
 }
@@ -106,7 +104,9 @@ TEST_F(ReplyFileTest, LinkInItsPlaceIsNeverWrittenThrough)
         const fs::path target = directory_ / "target";
         fs::remove(target);
         if (c.targetExists) std::ofstream(target, std::ios::binary) << "the user's";
-        fs::create_symlink(target, kReplyFileName);
+        std::error_code linkError;
+        fs::create_symlink(target, kReplyFileName, linkError);
+        if (linkError) GTEST_SKIP() << "this system makes no symbolic links: " << linkError.message();
 
         WriteReplyFile("<reply/>\n");
 

@@ -7,6 +7,7 @@
 
 #include "client/request_url.h"
 #include "client/settings.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -179,16 +180,16 @@ void PrintTo(const SettingCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingValueTest : public ::testing::TestWithParam<SettingCase> {
 protected:
-    void TearDown() override { unsetenv(kTestEnv); }
+    void TearDown() override { test::UnsetEnvironment(kTestEnv); }
 };
 
 TEST_P(SettingValueTest, OptionWinsOverEnvironment)
 {
     const SettingCase& c = GetParam();
     if (c.env != nullptr) {
-        setenv(kTestEnv, c.env, 1);
+        test::SetEnvironment(kTestEnv, c.env);
     } else {
-        unsetenv(kTestEnv);
+        test::UnsetEnvironment(kTestEnv);
     }
     Arguments arguments(c.args);
     EXPECT_EQ(SettingValue(arguments.argc(), arguments.argv(), "--api-host", kTestEnv), c.expected);

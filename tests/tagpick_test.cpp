@@ -1,21 +1,30 @@
 // The built extraction library, loaded as the program loads it and called through its exports.
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/codepage/codepage.h"
+#include "platform/dynlib/dynlib.h"
 #include "tagpick/tagpick.h"
+#include "tests/support/tagpick_reference.h"
 #include "tests/support/temp_working_dir.h"
 
 namespace {
 
-constexpr char kLibraryPath[] = KOBANTO_BIN_DIR "/tagpick.dll";
+// Beside the test in bin/, as beside the program.
+constexpr char kLibraryName[] = "tagpick.dll";
 constexpr std::size_t kDestinationSize = 16384;
 constexpr char kUntouched = 'Z';
 
@@ -30,24 +39,34 @@ const Exports& Library()
 {
     static const Exports exports = [] {
         Exports found;
-        void* library = dlopen(kLibraryPath, RTLD_NOW | RTLD_LOCAL);
+        dynlib::LibraryHandle library = dynlib::LoadLibrary(kLibraryName);
         if (!library) return found;
-        found.itemNum = reinterpret_cast<decltype(found.itemNum)>(dlsym(library, "XtrGetXmlItemNum"));
-        found.getXmlData = reinterpret_cast<decltype(found.getXmlData)>(dlsym(library, "XtrGetXmlData"));
-        found.fileData = reinterpret_cast<decltype(found.fileData)>(dlsym(library, "XtrGetXmlfileData"));
-        found.copy = reinterpret_cast<decltype(found.copy)>(dlsym(library, "tagpick"));
+        found.itemNum = dynlib::GetProcAddressAs<int32_t(const char*)>(library, "XtrGetXmlItemNum");
+        found.getXmlData =
+            dynlib::GetProcAddressAs<int32_t(char*, const char*, int32_t, const char*)>(library, "XtrGetXmlData");
+        found.fileData = dynlib::GetProcAddressAs<uint8_t(char*)>(library, "XtrGetXmlfileData");
+        found.copy = dynlib::GetProcAddressAs<const char*(const char*)>(library, "tagpick");
         return found;
     }();
     return exports;
 }
 
-TEST(TagpickExports, TheFourFunctionsAreExportedByTheirPlainNamesAndNothingOfTheCodec)
+TEST(TagpickExports, TheFourFunctionsAreExportedByTheirPlainNames)
 {
-    void* library = dlopen(kLibraryPath, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
+    dynlib::LibraryHandle library = dynlib::LoadLibrary(kLibraryName);
+    ASSERT_NE(library, nullptr);
     for (const char* name : {"XtrGetXmlItemNum", "XtrGetXmlData", "XtrGetXmlfileData", "tagpick"})
-        EXPECT_NE(dlsym(library, name), nullptr) << name;
-    // The codec is reachable through the library's dependency, but is not part of it.
+        EXPECT_NE(dynlib::GetProcAddress(library, name), nullptr) << name;
+    EXPECT_TRUE(dynlib::FreeLibrary(library));
+}
+
+// On Windows the module-definition file is the whole export table and GetProcAddress looks in no
+// other module; here the codec is reachable through the library's dependency, but is not part of it.
+#ifndef _WIN32
+TEST(TagpickExports, NothingOfTheCodec)
+{
+    void* library = dlopen(KOBANTO_BIN_DIR "/tagpick.dll", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
     Dl_info own{};
     ASSERT_NE(dladdr(dlsym(library, "XtrGetXmlData"), &own), 0);
     for (const char* name : {"_ZN8codepage11Utf8ToUtf16B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE",
@@ -58,6 +77,7 @@ TEST(TagpickExports, TheFourFunctionsAreExportedByTheirPlainNamesAndNothingOfThe
         }
     }
 }
+#endif
 
 std::string Repeat(const std::string& piece, int times)
 {
@@ -171,6 +191,75 @@ INSTANTIATE_TEST_SUITE_P(Tagpick, ItemCount,
                          [](const testing::TestParamInfo<ItemCountCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The text with its bytes outside printable ASCII escaped, for a failure message.
+std::string Printable(std::string_view bytes)
+{
+    std::string printable;
+    for (const unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            printable += static_cast<char>(c);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            printable += escape;
+        }
+    }
+    return printable;
+}
+
+// Random small texts of tag fragments, where occurrences meet within six bytes of each other and of
+// the end, closing tags come first and elements nest, against the contract's plain reading. Each
+// text lies in a block of exactly its length, so that a read behind its terminator shows under the
+// sanitizers.
+TEST(TagpickReference, RandomTextsGiveTheResultsAndDestinationsOfTheContract)
+{
+    ASSERT_NE(Library().getXmlData, nullptr);
+    ASSERT_NE(Library().itemNum, nullptr);
+    static const char* const kFragments[] = {"<a>",   "</a>", "<a",   "a>",       "<",      ">",       "/",
+                                             "a",     "x",    "<ab>", "</ab>",    "<Item>", "</Item>", "<Items>",
+                                             "&amp;", "\n",   "あ",   "\xE3\x81", "\xFF"};
+    static const char* const kTags[] = {"<a>", "<ab>", "<Item>", "<Items>", "<a",   "a>",     "<",
+                                        ">",   "a",    "",       "</a>",    "<a>x", "<a><a>", "<a>x</a>"};
+    static const int32_t kOccurrences[] = {INT32_MIN, -1, 0, 0, 1, 1, 2, 2, 3, 4, 5, 8, 65537};
+    constexpr int kCases = 300000;
+    constexpr int kMostFragments = 12;
+    constexpr std::size_t kProbeSize = 256;  // longer than any text delivered here, and its terminator
+    std::mt19937 random(23);
+    const auto pick = [&random](const auto& table) { return table[random() % std::size(table)]; };
+    int mismatches = 0;
+    for (int c = 0; c < kCases; ++c) {
+        std::string text;
+        for (int fragments = random() % (kMostFragments + 1); fragments > 0; --fragments) text += pick(kFragments);
+        const std::string startTag = pick(kTags);
+        const int32_t occurrence = pick(kOccurrences);
+        const auto exact = std::make_unique<char[]>(text.size() + 1);
+        std::memcpy(exact.get(), text.c_str(), text.size() + 1);
+
+        std::string destination(kProbeSize, kUntouched);
+        const int32_t result = Library().getXmlData(destination.data(), startTag.c_str(), occurrence, exact.get());
+        const int32_t items = Library().itemNum(exact.get());
+
+        const tagpick_reference::Extraction expected = tagpick_reference::GetXmlData(startTag, occurrence, text);
+        std::string expectedDestination(kProbeSize, kUntouched);
+        if (expected.utf8) {
+            const std::string ansi = codepage::Utf16ToCp932(codepage::Utf8ToUtf16(*expected.utf8));
+            expectedDestination.replace(0, ansi.size() + 1, ansi.c_str(), ansi.size() + 1);
+        }
+        const int32_t expectedItems = tagpick_reference::ItemNum(text);
+        if (result != expected.result || destination != expectedDestination || items != expectedItems) {
+            if (++mismatches <= 5) {
+                ADD_FAILURE() << "text \"" << Printable(text) << "\", tag \"" << startTag << "\", occurrence "
+                              << occurrence << ": result " << result << " (" << expected.result << "), items " << items
+                              << " (" << expectedItems << "), destination \""
+                              << Printable(destination.substr(0, destination.find(kUntouched))) << "\" (\""
+                              << Printable(expectedDestination.substr(0, expectedDestination.find(kUntouched)))
+                              << "\")";
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << kCases;
+}
 
 // What "utf8.xml" in the working directory holds: a text, a directory of that name, or nothing.
 struct FileHeadCase {

@@ -1,13 +1,12 @@
 #include "platform/tone/tone.h"
 
-#include "platform/tone/alsa_tone.h"
+#include "platform/tone/sound_device.h"
 
 namespace tone {
 
 void Beep(int frequencyHz, int durationMs)
 {
-    static AlsaTone speaker;
-    service::Replaceable<ToneService>::Current(speaker).Beep(frequencyHz, durationMs);
+    service::Replaceable<ToneService>::Current(SoundDevice()).Beep(frequencyHz, durationMs);
 }
 
 }  // namespace tone

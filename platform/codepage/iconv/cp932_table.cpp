@@ -1,9 +1,9 @@
-#include "platform/codepage/cp932_table.h"
+#include "platform/codepage/iconv/cp932_table.h"
 
 #include <memory>
 #include <string_view>
 
-#include "platform/codepage/glibc_cp932.h"
+#include "platform/codepage/iconv/glibc_cp932.h"
 
 // Windows code page 932 is glibc's CP932 with the differences below.
 namespace codepage {

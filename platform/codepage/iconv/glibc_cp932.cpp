@@ -1,4 +1,4 @@
-#include "platform/codepage/glibc_cp932.h"
+#include "platform/codepage/iconv/glibc_cp932.h"
 
 #include <iconv.h>
 

@@ -1,5 +1,5 @@
 #include "platform/codepage/codepage.h"
-#include "platform/codepage/cp932_table.h"
+#include "platform/codepage/iconv/cp932_table.h"
 
 namespace codepage {
 

@@ -1,4 +1,4 @@
-#include "platform/tone/alsa_tone.h"
+#include "platform/tone/alsa/alsa_tone.h"
 
 #include <alsa/asoundlib.h>
 

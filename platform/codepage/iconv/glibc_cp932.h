@@ -1,7 +1,7 @@
 // glibc's "CP932" iconv module as the base of the code page 932 tables.
 #pragma once
 
-#include "platform/codepage/cp932_table.h"
+#include "platform/codepage/iconv/cp932_table.h"
 
 namespace codepage {
 
