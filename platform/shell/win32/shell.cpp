@@ -1,7 +1,8 @@
 #include "platform/shell/shell.h"
 
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <string>
 #include <string_view>

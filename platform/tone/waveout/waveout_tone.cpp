@@ -1,7 +1,8 @@
 #include "platform/tone/waveout/waveout_tone.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <chrono>

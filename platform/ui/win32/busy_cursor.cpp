@@ -21,7 +21,7 @@ std::vector<bool>& OverrideStack()
 void ShowTop()
 {
     const bool busy = !OverrideStack().empty() && OverrideStack().back();
-    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+    SetCursor(LoadCursorA(nullptr, busy ? IDC_WAIT : IDC_ARROW));
 }
 
 void PushOverride(bool busy)

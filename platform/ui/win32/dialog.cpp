@@ -225,7 +225,7 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
     }
     case WM_SETCURSOR: {
         if (BusyCursor::IsShown()) {
-            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            SetCursor(LoadCursorA(nullptr, IDC_WAIT));
             SetResult(window, TRUE);
             return TRUE;
         }
