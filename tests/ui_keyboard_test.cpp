@@ -1,22 +1,20 @@
 // The keyboard in the main window and the status window, with real key events on whatever has the
 // focus: Tab and Shift+Tab visit every enabled, visible tab stop once in template order and pass
 // through the result list; Space presses the focused button, Enter the default one.
-#include <QTest>
-#include <QWidget>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "app/kobanto_dlg.h"
-#include "platform/ui/qt/widgets.h"
+#include "platform/ui/testing/dialog_driver.h"
 #include "res/resource.h"
 #include "res/status_dialog.h"
 
 namespace {
 
 using namespace res::main_dialog;
+namespace driver = ui::testing;
 
 // The tab stops that Tab can reach now, in template order.
 std::vector<int> ReachableTabStops(const ui::Dialog& dialog)
@@ -30,22 +28,15 @@ std::vector<int> ReachableTabStops(const ui::Dialog& dialog)
     return stops;
 }
 
-void PressOnFocused(const ui::Dialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focused = ui::DialogWindow(dialog)->focusWidget();
-    ASSERT_NE(focused, nullptr);
-    QTest::keyClick(focused, key, modifiers);
-}
-
 // The control focused after each of `steps` presses of Tab (or Shift+Tab), from the one focused now.
-std::vector<int> TabThrough(const ui::Dialog& dialog, std::size_t steps, bool backwards)
+std::vector<int> TabThrough(ui::Dialog& dialog, std::size_t steps, bool backwards)
 {
     std::vector<int> visited;
     for (std::size_t step = 0; step < steps; ++step) {
         if (backwards) {
-            PressOnFocused(dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+            driver::PressKeyOnFocus(dialog, driver::Key::ShiftTab);
         } else {
-            PressOnFocused(dialog, Qt::Key_Tab);
+            driver::PressKeyOnFocus(dialog, driver::Key::Tab);
         }
         visited.push_back(dialog.FocusedControl());
     }
@@ -59,12 +50,12 @@ void ExpectTabRounds(ui::Dialog& dialog)
     ASSERT_FALSE(stops.empty());
     ASSERT_EQ(stops.front(), 1);
 
-    ui::ControlWidget(dialog, 1)->setFocus();
+    driver::Focus(dialog, 1);
     std::vector<int> forwards(stops.begin() + 1, stops.end());
     forwards.push_back(1);
     EXPECT_EQ(TabThrough(dialog, stops.size(), false), forwards);
 
-    ui::ControlWidget(dialog, 1)->setFocus();
+    driver::Focus(dialog, 1);
     std::vector<int> backwards(stops.rbegin(), stops.rend() - 1);
     backwards.push_back(1);
     EXPECT_EQ(TabThrough(dialog, stops.size(), true), backwards);
@@ -117,16 +108,16 @@ TEST(TabOrder, ArrowKeysInTheListMoveTheSelectionAndKeepTheFocus)
     CKobantoDlg dlg;
     dlg.Create();
     FillList(dlg);
-    ui::ControlWidget(dlg, kResultList)->setFocus();
+    driver::Focus(dlg, kResultList);
     ui::ListView list = dlg.List(kResultList);
-    PressOnFocused(dlg, Qt::Key_Down);
-    PressOnFocused(dlg, Qt::Key_Down);
+    driver::PressKeyOnFocus(dlg, driver::Key::Down);
+    driver::PressKeyOnFocus(dlg, driver::Key::Down);
     EXPECT_EQ(dlg.FocusedControl(), kResultList);
     EXPECT_EQ(list.NextSelected(-1), 1);
     EXPECT_EQ(list.NextSelected(1), -1);
-    PressOnFocused(dlg, Qt::Key_Up);
+    driver::PressKeyOnFocus(dlg, driver::Key::Up);
     EXPECT_EQ(list.NextSelected(-1), 0);
-    PressOnFocused(dlg, Qt::Key_Right);
+    driver::PressKeyOnFocus(dlg, driver::Key::Right);
     EXPECT_EQ(dlg.FocusedControl(), kResultList);
     EXPECT_EQ(list.NextSelected(-1), 0);
 }
@@ -153,10 +144,10 @@ TEST(Keys, SpacePressesTheFocusedButtonAndEnterTheDefaultOne)
         const bool button =
             control.kind == ui::ControlKind::PushButton || control.kind == ui::ControlKind::DefaultPushButton;
         if (!(control.styles & ui::kTabStop) || !dialog.IsControlVisible(control.id)) continue;
-        ui::ControlWidget(dialog, control.id)->setFocus();
+        driver::Focus(dialog, control.id);
 
         dialog.clicks.clear();
-        PressOnFocused(dialog, Qt::Key_Space);
+        driver::PressKeyOnFocus(dialog, driver::Key::Space);
         const int checked = dialog.GetCheck(control.id);
         if (button || control.kind == ui::ControlKind::AutoCheckBox) {
             EXPECT_EQ(dialog.clicks, std::vector<int>{control.id}) << "Space on " << control.id;
@@ -168,7 +159,7 @@ TEST(Keys, SpacePressesTheFocusedButtonAndEnterTheDefaultOne)
         }
 
         dialog.clicks.clear();
-        PressOnFocused(dialog, Qt::Key_Return);
+        driver::PressKeyOnFocus(dialog, driver::Key::Enter);
         // A focused push button is the one Enter presses; from anything else, the default button.
         EXPECT_EQ(dialog.clicks, std::vector<int>{button ? control.id : 1}) << "Enter on " << control.id;
     }

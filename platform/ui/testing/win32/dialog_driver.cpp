@@ -2,13 +2,40 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "platform/codepage/codepage.h"
 #include "platform/ui/win32/detail/windows_api.h"
 #include "platform/ui/win32/window_handles.h"
 
 namespace ui::testing {
 
 namespace {
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    return name;
+}
+
+std::wstring TextOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    return codepage::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+LPARAM KeyParameter(UINT key, bool up)
+{
+    const auto scanCode = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    return 1 | (scanCode << 16) | (up ? (LPARAM{3} << 30) : 0);
+}
 
 HWND Control(const Dialog& dialog, int id)
 {
@@ -23,9 +50,7 @@ HWND Control(const Dialog& dialog, int id)
 HWND List(const Dialog& dialog, int id)
 {
     HWND list = Control(dialog, id);
-    wchar_t className[64] = {};
-    GetClassNameW(list, className, static_cast<int>(std::size(className)));
-    if (lstrcmpiW(className, WC_LISTVIEWW) != 0) {
+    if (lstrcmpiW(ClassOf(list).c_str(), WC_LISTVIEWW) != 0) {
         std::fprintf(stderr, "control %d is not a list view\n", id);
         std::abort();
     }
@@ -82,15 +107,34 @@ UINT VirtualKey(Key key)
     case Key::Enter: return VK_RETURN;
     case Key::Escape: return VK_ESCAPE;
     case Key::Space: return VK_SPACE;
-    case Key::Tab: return VK_TAB;
+    case Key::Tab:
+    case Key::ShiftTab: return VK_TAB;
+    case Key::Up: return VK_UP;
+    case Key::Down: return VK_DOWN;
+    case Key::Right: return VK_RIGHT;
     }
     return 0;
 }
 
-LPARAM KeyParameter(UINT key, bool up)
+// The key pressed and released on the window, Shift held around it where the key needs it: the
+// dialog manager reads Shift's state, as it would the keyboard's.
+void PostKey(HWND window, Key key)
 {
-    const auto scanCode = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    return 1 | (scanCode << 16) | (up ? (LPARAM{3} << 30) : 0);
+    const UINT virtualKey = VirtualKey(key);
+    const bool shift = key == Key::ShiftTab;
+    BYTE state[256];
+    GetKeyboardState(state);
+    if (shift) {
+        state[VK_SHIFT] |= 0x80;
+        SetKeyboardState(state);
+    }
+    PostInput(window, WM_KEYDOWN, virtualKey, KeyParameter(virtualKey, false));
+    PostInput(window, WM_KEYUP, virtualKey, KeyParameter(virtualKey, true));
+    ProcessEvents();
+    if (shift) {
+        state[VK_SHIFT] &= 0x7F;
+        SetKeyboardState(state);
+    }
 }
 
 }  // namespace
@@ -103,12 +147,25 @@ void ClickControl(Dialog& dialog, int id)
 
 void PressKey(Dialog& dialog, int id, Key key)
 {
-    HWND control = Control(dialog, id);
-    SetFocus(control);
-    const UINT virtualKey = VirtualKey(key);
-    PostInput(control, WM_KEYDOWN, virtualKey, KeyParameter(virtualKey, false));
-    PostInput(control, WM_KEYUP, virtualKey, KeyParameter(virtualKey, true));
-    ProcessEvents();
+    Focus(dialog, id);
+    PostKey(Control(dialog, id), key);
+}
+
+// As the dialog manager moves the focus (WM_NEXTDLGCTL): a push button that takes it becomes the
+// default one, which Enter presses.
+void Focus(Dialog& dialog, int id)
+{
+    SendMessageW(DialogHandle(dialog), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(dialog, id)), TRUE);
+}
+
+void PressKeyOnFocus(Dialog& dialog, Key key)
+{
+    HWND focused = GetFocus();
+    if (!focused || !IsChild(DialogHandle(dialog), focused)) {
+        std::fprintf(stderr, "dialog %d has no focus\n", dialog.Template().id);
+        std::abort();
+    }
+    PostKey(focused, key);
 }
 
 void PressCloseBox(Dialog& dialog)
@@ -167,14 +224,45 @@ void MoveMouseOver(Dialog& dialog, int id)
     SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
+std::vector<MenuItem> WindowMenuItems(Dialog& dialog)
+{
+    std::vector<MenuItem> items;
+    HWND window = DialogHandle(dialog);
+    HMENU menu = window ? GetSystemMenu(window, FALSE) : nullptr;
+    if (!menu) return items;
+    SendMessageW(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);  // as opening it does
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+        wchar_t text[256] = {};
+        info.dwTypeData = text;
+        info.cch = static_cast<UINT>(std::size(text));
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+        if (info.fType & MFT_SEPARATOR) {
+            items.push_back({kSeparator, {}});
+        } else {
+            items.push_back({static_cast<int>(info.wID),
+                             codepage::Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text)))});
+        }
+    }
+    return items;
+}
+
+void ChooseFromWindowMenu(Dialog& dialog, int command)
+{
+    // What the menu sends for the chosen item.
+    if (HWND window = DialogHandle(dialog)) PostMessageW(window, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+    ProcessEvents();
+}
+
 std::uint32_t TextColour(const Dialog& dialog, int id)
 {
     // The colour the dialog answers when the control asks how to draw its text.
     HWND control = Control(dialog, id);
     HDC dc = CreateCompatibleDC(nullptr);
-    wchar_t className[64] = {};
-    GetClassNameW(control, className, static_cast<int>(std::size(className)));
-    const bool editable = lstrcmpiW(className, L"Edit") == 0 && !(GetWindowLongW(control, GWL_STYLE) & ES_READONLY);
+    const bool editable =
+        lstrcmpiW(ClassOf(control).c_str(), L"Edit") == 0 && !(GetWindowLongW(control, GWL_STYLE) & ES_READONLY);
     SendMessageW(DialogHandle(dialog), editable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                  reinterpret_cast<LPARAM>(control));
     const COLORREF colour = GetTextColor(dc);
@@ -187,19 +275,71 @@ std::vector<int> TabOrder(const Dialog& dialog)
     std::vector<int> order;
     HWND window = DialogHandle(dialog);
     if (!window) return order;
-    // The controls that the dialog manager's Tab stops at, once round from the first.
-    HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
-    for (HWND control = first; control;) {
+    // The dialog manager's chain: the controls in their z-order, those with WS_TABSTOP; Tab skips the
+    // disabled and hidden ones when it walks it.
+    for (HWND control = GetWindow(window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)) continue;
         for (const ControlTemplate& entry : dialog.Template().controls) {
             if (ControlHandle(dialog, entry.id) == control) {
                 order.push_back(entry.id);
                 break;
             }
         }
-        control = GetNextDlgTabItem(window, control, FALSE);
-        if (control == first) break;
     }
     return order;
+}
+
+ShownControl Shown(const Dialog& dialog, int id)
+{
+    HWND control = Control(dialog, id);
+    const std::wstring kind = ClassOf(control);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    using Kind = ShownControl::Kind;
+    if (lstrcmpiW(kind.c_str(), L"Button") == 0) {
+        return {(style & BS_TYPEMASK) == BS_GROUPBOX ? Kind::Label : Kind::Button, Utf8(TextOf(control))};
+    }
+    if (lstrcmpiW(kind.c_str(), L"Static") == 0) return {Kind::Label, Utf8(TextOf(control))};
+    if (lstrcmpiW(kind.c_str(), L"Edit") == 0) return {Kind::Edit, Utf8(TextOf(control)), (style & ES_READONLY) != 0};
+    if (lstrcmpiW(kind.c_str(), WC_LISTVIEWW) == 0) return {Kind::List, {}};
+    return {};
+}
+
+std::vector<std::string> ShownLabels(const Dialog& dialog)
+{
+    std::vector<std::string> texts;
+    HWND window = DialogHandle(dialog);
+    if (!window) return texts;
+    for (HWND control = GetWindow(window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        const std::wstring kind = ClassOf(control);
+        const bool groupBox = lstrcmpiW(kind.c_str(), L"Button") == 0 &&
+                              (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+        if (groupBox || lstrcmpiW(kind.c_str(), L"Static") == 0) texts.push_back(Utf8(TextOf(control)));
+    }
+    return texts;
+}
+
+std::string ShownCaption(const Dialog& dialog)
+{
+    HWND window = DialogHandle(dialog);
+    return window ? Utf8(TextOf(window)) : std::string();
+}
+
+std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
+{
+    wchar_t text[256] = {};
+    LVCOLUMNW entry{};
+    entry.mask = LVCF_TEXT;
+    entry.pszText = text;
+    entry.cchTextMax = static_cast<int>(std::size(text));
+    if (!SendMessageW(List(dialog, listId), LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                      reinterpret_cast<LPARAM>(&entry)))
+        return {};
+    return Utf8(text);
+}
+
+bool ShowsGridLines(const Dialog& dialog, int listId)
+{
+    return (ListView_GetExtendedListViewStyle(List(dialog, listId)) & LVS_EX_GRIDLINES) != 0;
 }
 
 void ProcessEvents()
