@@ -1,6 +1,4 @@
 // The program: its settings from the command line and the environment, then the application.
-#include <QApplication>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -10,6 +8,7 @@
 #include "app/kobanto_app.h"
 #include "client/settings.h"
 #include "platform/http/http_client.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ int main(int argc, char** argv)
     const std::optional<std::string> screenshot = SettingValue(argc, argv, "--screenshot", "KOBANTO_SCREENSHOT");
     if (screenshot) theApp.TakeScreenshot(*screenshot);
 
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     theApp.InitInstance();
 
     if (screenshot) {

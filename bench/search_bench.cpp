@@ -20,7 +20,7 @@
 #include "client/settings.h"
 #include "platform/http/http_client.h"
 #include "platform/ui/testing/dialog_driver.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "res/resource.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_working_dir.h"

@@ -22,7 +22,7 @@
 
 #include "app/kobanto_dlg.h"
 #include "bench/gui_environment.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 
 namespace {
 

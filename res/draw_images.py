@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's images: icon 128 (an auction gavel, as kobanto.ico with a 256-colour and a
-32-bit image of 32x32, and as kobanto.png for the desktop entry) and cursor 132 (a pointing hand,
-hand.png, finger tip at 12,1).
+32-bit image of 32x32, and as kobanto.png for the desktop entry) and cursor 132 (a pointing hand, finger tip at
+12,1: hand.png for Qt, hand.cur with its hot spot for Windows).
 
 Standard library only. Run from anywhere: python3 res/draw_images.py
 """
@@ -210,6 +210,13 @@ def ico(images):
     return header + directory + body
 
 
+def cur(image, hot_x, hot_y):
+    """One 32-bit cursor image: an icon file whose directory holds the hot spot."""
+    header = struct.pack("<HHH", 0, 2, 1)
+    directory = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, hot_x, hot_y, len(image), len(header) + 16)
+    return header + directory + image
+
+
 def main():
     gavel = draw_gavel()
     with open(os.path.join(HERE, "kobanto.ico"), "wb") as f:
@@ -217,8 +224,11 @@ def main():
         f.write(ico([(8, 0, icon_image_8(gavel)), (32, 0, icon_image_32(gavel))]))
     with open(os.path.join(HERE, "kobanto.png"), "wb") as f:
         f.write(png(gavel))
+    hand = draw_hand()
     with open(os.path.join(HERE, "hand.png"), "wb") as f:
-        f.write(png(draw_hand()))
+        f.write(png(hand))
+    with open(os.path.join(HERE, "hand.cur"), "wb") as f:
+        f.write(cur(icon_image_32(hand), 12, 1))
 
 
 if __name__ == "__main__":

@@ -27,7 +27,7 @@
 #include "platform/tone/testing/tone_recorder.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "res/resource.h"
 #include "results/result_store.h"
 #include "tests/support/event_probes.h"

@@ -1,18 +1,12 @@
 // The main window as built from template 102: its controls, its state after start-up, its keys,
 // window menu, links and cursor. The keyboard's walk through the tab stops is ui_keyboard_test's.
-#include <QAbstractButton>
-#include <QFile>
-#include <QGroupBox>
-#include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTableWidget>
-#include <QWidget>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +17,6 @@
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
-#include "platform/ui/testing/popup_menu_recorder.h"
-#include "platform/ui/widgets.h"
 #include "res/images.h"
 #include "res/resource.h"
 #include "res/strings.h"
@@ -50,8 +42,6 @@ bool Holds(std::span<const int> ids, int id) { return std::ranges::find(ids, id)
 
 bool IsSortOrPagingButton(int id) { return id >= kSortNewArrivals && id <= kNextPage; }
 
-QString Unicode(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 class MainDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { dlg.Create(); }
@@ -59,49 +49,38 @@ protected:
     CKobantoDlg dlg;
 };
 
-// Each control of the template stands where it says, in dialog units of the window's font, and its
-// widget shows its text as Unicode, not as a byte-for-byte copy.
+// Each control of the template stands where it says, in dialog units of the window's font, and the
+// window system shows its text as Unicode, not as a byte-for-byte copy.
 TEST_F(MainDialogTest, WindowBuildsEveryControlOfTemplate102)
 {
     const ui::DialogTemplate& t = dlg.Template();
     ASSERT_EQ(t.id, res::kMainDialog);
     const ui::BaseUnits units = dlg.GetBaseUnits();
     EXPECT_EQ(dlg.ClientRect(), ui::MapDialogRect(units, 0, 0, t.cx, t.cy));
-    QWidget* window = ui::DialogWindow(dlg);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), Unicode(t.caption));
+    EXPECT_EQ(driver::ShownCaption(dlg), t.caption);
 
-    QStringList labels;
-    for (const QLabel* label : window->findChildren<QLabel*>()) labels << label->text();
-    QStringList titles;
-    for (const QGroupBox* group : window->findChildren<QGroupBox*>()) titles << group->title();
-
+    const std::vector<std::string> labels = driver::ShownLabels(dlg);
     for (const ui::ControlTemplate& control : t.controls) {
         SCOPED_TRACE(testing::Message() << "control " << control.id << " " << control.text);
         if (control.id == ui::kNoId) {
-            EXPECT_TRUE((control.kind == ControlKind::GroupBox ? titles : labels).contains(Unicode(control.text)));
+            EXPECT_NE(std::ranges::find(labels, control.text), labels.end());
             continue;
         }
         ASSERT_TRUE(dlg.HasControl(control.id));
         EXPECT_EQ(dlg.ControlRect(control.id), ui::MapDialogRect(units, control.x, control.y, control.cx, control.cy));
         if (control.kind == ControlKind::ListView) continue;
         EXPECT_EQ(dlg.GetControlText(control.id), Ansi(control.text));
-        QWidget* widget = ui::ControlWidget(dlg, control.id);
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            EXPECT_EQ(button->text(), Unicode(control.text));
-        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            EXPECT_EQ(label->text(), Unicode(control.text));
-        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            EXPECT_EQ(edit->isReadOnly(), Holds(kReadOnlyEdits, control.id));
-        } else {
-            ADD_FAILURE() << "no widget of its kind";
+        const driver::ShownControl shown = driver::Shown(dlg, control.id);
+        switch (shown.kind) {
+        case driver::ShownControl::Kind::Button:
+        case driver::ShownControl::Kind::Label: EXPECT_EQ(shown.text, control.text); break;
+        case driver::ShownControl::Kind::Edit: EXPECT_EQ(shown.readOnly, Holds(kReadOnlyEdits, control.id)); break;
+        default: ADD_FAILURE() << "no control of its kind";
         }
     }
 
-    auto* list = qobject_cast<QTableWidget*>(ui::ControlWidget(dlg, kResultList));
-    ASSERT_NE(list, nullptr);
-    ASSERT_GT(list->columnCount(), 7);
-    EXPECT_EQ(list->horizontalHeaderItem(7)->text(), Unicode("クレジットカード"));
+    ASSERT_GT(dlg.List(kResultList).ColumnCount(), 7);
+    EXPECT_EQ(driver::ShownColumnTitle(dlg, kResultList, 7), "クレジットカード");
 }
 
 // The two buttons under the list and the mail service box exist but are never shown; before any
@@ -142,10 +121,7 @@ TEST_F(MainDialogTest, LabelsAndMenuCarryTheTextsTheirCommandsUse)
 {
     EXPECT_EQ(dlg.GetControlText(kDownloadLink), "Download URL  " + appSettings().downloadPageUrl);
 
-    driver::PopupMenuRecorder popups;
-    driver::RightClickFreeArea(dlg, 2, 2);
-    ASSERT_EQ(popups.shown.size(), 1u);
-    const std::vector<ui::MenuItem>& items = popups.shown[0].menu.Items();
+    const std::vector<ui::MenuItem> items = driver::WindowMenuItems(dlg);
     ASSERT_GE(items.size(), 3u);
     EXPECT_EQ(items[items.size() - 2].command, ui::kSeparator);
     EXPECT_EQ(items.back().command, res::kAboutCommand);
@@ -162,21 +138,26 @@ TEST_F(MainDialogTest, CarriesIconOneTwentyEightBigAndSmall)
     }
 }
 
-// The icon file holds a 256-colour and a 32-bit image of 32x32; the cursor's hot spot is its finger tip.
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The icon file holds a 256-colour and a 32-bit image of 32x32; the cursor's hot spot is its finger
+// tip (the same drawing as hand.png, which the Qt build shows, and as hand.cur, which Windows shows).
 TEST(AppImages, IconHasBothImagesAndCursorPointsWithItsHotSpot)
 {
-    QFile icon(":/res/kobanto.ico");
-    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
-    const QByteArray bytes = icon.readAll();
-    ASSERT_GE(bytes.size(), 6 + 2 * 16);
-    const auto byte = [&](int i) { return static_cast<unsigned char>(bytes[i]); };
-    ASSERT_EQ(byte(4), 2) << "image count";
+    const std::string icon = FileBytes(KOBANTO_RES_DIR "/kobanto.ico");
+    ASSERT_GE(icon.size(), 6u + 2 * 16);
+    const auto byte = [&](const std::string& bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    ASSERT_EQ(byte(icon, 4), 2) << "image count";
     std::vector<int> depths;
-    for (int entry = 0; entry < 2; ++entry) {
-        const int at = 6 + entry * 16;
-        EXPECT_EQ(byte(at), 32);
-        EXPECT_EQ(byte(at + 1), 32);
-        depths.push_back(byte(at + 6) | byte(at + 7) << 8);
+    for (std::size_t entry = 0; entry < 2; ++entry) {
+        const std::size_t at = 6 + entry * 16;
+        EXPECT_EQ(byte(icon, at), 32);
+        EXPECT_EQ(byte(icon, at + 1), 32);
+        depths.push_back(byte(icon, at + 6) | byte(icon, at + 7) << 8);
     }
     EXPECT_EQ(depths, (std::vector<int>{8, 32}));
 
@@ -184,10 +165,15 @@ TEST(AppImages, IconHasBothImagesAndCursorPointsWithItsHotSpot)
     ASSERT_FALSE(hand.IsNull());
     EXPECT_EQ(hand.HotSpotX(), 12);
     EXPECT_EQ(hand.HotSpotY(), 1);
-    const QImage image(":/res/hand.png");
-    ASSERT_EQ(image.size(), QSize(32, 32));
-    EXPECT_GT(qAlpha(image.pixel(12, 1)), 0) << "the hot spot lies on the finger";
-    EXPECT_EQ(qAlpha(image.pixel(12, 0)), 0) << "nothing above the finger tip";
+    // One 32x32 image of 32 bits after the directory and the bitmap header, bottom row first.
+    const std::string cursor = FileBytes(KOBANTO_RES_DIR "/hand.cur");
+    constexpr std::size_t kPixels = 6 + 16 + 40;
+    ASSERT_GE(cursor.size(), kPixels + 32 * 32 * 4);
+    const auto alpha = [&](std::size_t x, std::size_t y) {
+        return byte(cursor, kPixels + ((31 - y) * 32 + x) * 4 + 3);
+    };
+    EXPECT_GT(alpha(12, 1), 0) << "the hot spot lies on the finger";
+    EXPECT_EQ(alpha(12, 0), 0) << "nothing above the finger tip";
 }
 
 struct EndingKey {
@@ -246,11 +232,8 @@ class SystemCommandTest : public MainDialogTest, public ::testing::WithParamInte
 // default handling, and the main window goes on.
 TEST_P(SystemCommandTest, OpensTheAboutBoxForItsCommandOnly)
 {
-    driver::PopupMenuRecorder popups;
-    popups.answer = GetParam().command;
     driver::ModalScript modal({[](ui::Dialog& about) { driver::ClickControl(about, 1); }});
-    driver::RightClickFreeArea(dlg, 2, 2);
-    driver::ProcessEvents();
+    driver::ChooseFromWindowMenu(dlg, GetParam().command);
 
     EXPECT_EQ(modal.shownTemplates, GetParam().opensAbout ? std::vector<int>{100} : std::vector<int>{});
     EXPECT_TRUE(dlg.IsOpen());
@@ -265,8 +248,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, SystemCommandTest,
 
 TEST_F(MainDialogTest, AboutBoxShowsItsTemplateAndClosesWithOk)
 {
-    driver::PopupMenuRecorder popups;
-    popups.answer = 16;
     AnsiString caption;
     int result = -1;
     driver::ModalScript modal({[&](ui::Dialog& about) {
@@ -274,8 +255,7 @@ TEST_F(MainDialogTest, AboutBoxShowsItsTemplateAndClosesWithOk)
         driver::PressKey(about, 1, driver::Key::Enter);
         result = about.Result();
     }});
-    driver::RightClickFreeArea(dlg, 2, 2);
-    driver::ProcessEvents();
+    driver::ChooseFromWindowMenu(dlg, res::kAboutCommand);
 
     ASSERT_EQ(modal.shownTemplates, std::vector<int>{100});
     EXPECT_EQ(caption, Ansi("バージョン情報 Kobanto"));

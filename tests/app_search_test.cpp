@@ -33,7 +33,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/testing/dialog_driver.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "res/resource.h"
 #include "results/result_store.h"
 #include "tests/support/event_probes.h"

@@ -17,14 +17,16 @@
 #include "monitor/realtime_status.h"
 #include "monitor/status_window.h"
 #include "platform/threads/testing/refused_thread_start.h"
-#include "platform/tone/alsa/alsa_tone.h"
 #include "platform/tone/testing/tone_recorder.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/modal_script.h"
 #include "res/resource.h"
-#include "tests/support/sound_device.h"
 #include "tests/support/status_window_fixture.h"
 #include "tests/support/ui_doubles.h"
+#ifndef _WIN32
+#include "platform/tone/alsa/alsa_tone.h"
+#include "tests/support/sound_device.h"
+#endif
 
 namespace {
 
@@ -371,6 +373,8 @@ TEST_F(StatusWindowTest, AWindowWhoseThreadCannotStartStaysOpenWithoutUpdates)
     EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円")) << "the next window has its thread";
 }
 
+// The hung sound device is ALSA's file plugin writing into a FIFO, which Wine cannot stand in for.
+#ifndef _WIN32
 // The status window over a sound device whose writes never complete (test::HungSoundDevice), with the
 // tones of ALSA: nothing waits for the device beyond a second after the tone's length.
 class HungToneTest : public StatusWindowTest {
@@ -430,5 +434,7 @@ TEST_F(HungToneTest, ClosingDuringTheToneThenOpeningAnotherAndEndingReturnAtOnce
     EndStatusMonitor();
     EXPECT_LT(MillisecondsSince(start), 1000);
 }
+
+#endif
 
 }  // namespace

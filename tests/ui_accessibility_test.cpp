@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/kobanto_dlg.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "res/status_dialog.h"
 
 namespace {

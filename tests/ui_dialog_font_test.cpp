@@ -27,7 +27,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "res/about_dialog.h"
 #include "res/main_dialog.h"
 #include "res/menus.h"

@@ -21,7 +21,7 @@
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "res/about_dialog.h"
 #include "res/main_dialog.h"
 #include "res/status_dialog.h"

@@ -23,7 +23,7 @@
 #include "monitor/poll_item_status.h"
 #include "monitor/realtime_status.h"
 #include "monitor/status_window.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "res/resource.h"
 #include "tests/support/input_method_session.h"
 #include "tests/support/status_window_fixture.h"

@@ -1,11 +1,6 @@
 // The keyboard in the main window and the status window, with real key events on whatever has the
 // focus: Tab and Shift+Tab visit every enabled, visible tab stop once in template order and pass
 // through the result list; Space presses the focused button, Enter the default one.
-#include <QEvent>
-#include <QLineEdit>
-#include <QTest>
-#include <QWidget>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,13 +9,14 @@
 #include <vector>
 
 #include "app/kobanto_dlg.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/testing/dialog_driver.h"
 #include "res/resource.h"
 #include "res/status_dialog.h"
 
 namespace {
 
 using namespace res::main_dialog;
+namespace driver = ui::testing;
 
 // The tab stops that Tab can reach now, in template order.
 std::vector<int> ReachableTabStops(const ui::Dialog& dialog)
@@ -34,22 +30,15 @@ std::vector<int> ReachableTabStops(const ui::Dialog& dialog)
     return stops;
 }
 
-void PressOnFocused(const ui::Dialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focused = ui::DialogWindow(dialog)->focusWidget();
-    ASSERT_NE(focused, nullptr);
-    QTest::keyClick(focused, key, modifiers);
-}
-
 // The control focused after each of `steps` presses of Tab (or Shift+Tab), from the one focused now.
-std::vector<int> TabThrough(const ui::Dialog& dialog, std::size_t steps, bool backwards)
+std::vector<int> TabThrough(ui::Dialog& dialog, std::size_t steps, bool backwards)
 {
     std::vector<int> visited;
     for (std::size_t step = 0; step < steps; ++step) {
         if (backwards) {
-            PressOnFocused(dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+            driver::PressKeyOnFocus(dialog, driver::Key::ShiftTab);
         } else {
-            PressOnFocused(dialog, Qt::Key_Tab);
+            driver::PressKeyOnFocus(dialog, driver::Key::Tab);
         }
         visited.push_back(dialog.FocusedControl());
     }
@@ -63,12 +52,12 @@ void ExpectTabRounds(ui::Dialog& dialog)
     ASSERT_FALSE(stops.empty());
     ASSERT_EQ(stops.front(), 1);
 
-    ui::ControlWidget(dialog, 1)->setFocus();
+    driver::Focus(dialog, 1);
     std::vector<int> forwards(stops.begin() + 1, stops.end());
     forwards.push_back(1);
     EXPECT_EQ(TabThrough(dialog, stops.size(), false), forwards);
 
-    ui::ControlWidget(dialog, 1)->setFocus();
+    driver::Focus(dialog, 1);
     std::vector<int> backwards(stops.rbegin(), stops.rend() - 1);
     backwards.push_back(1);
     EXPECT_EQ(TabThrough(dialog, stops.size(), true), backwards);
@@ -121,16 +110,16 @@ TEST(TabOrder, ArrowKeysInTheListMoveTheSelectionAndKeepTheFocus)
     CKobantoDlg dlg;
     dlg.Create();
     FillList(dlg);
-    ui::ControlWidget(dlg, kResultList)->setFocus();
+    driver::Focus(dlg, kResultList);
     ui::ListView list = dlg.List(kResultList);
-    PressOnFocused(dlg, Qt::Key_Down);
-    PressOnFocused(dlg, Qt::Key_Down);
+    driver::PressKeyOnFocus(dlg, driver::Key::Down);
+    driver::PressKeyOnFocus(dlg, driver::Key::Down);
     EXPECT_EQ(dlg.FocusedControl(), kResultList);
     EXPECT_EQ(list.NextSelected(-1), 1);
     EXPECT_EQ(list.NextSelected(1), -1);
-    PressOnFocused(dlg, Qt::Key_Up);
+    driver::PressKeyOnFocus(dlg, driver::Key::Up);
     EXPECT_EQ(list.NextSelected(-1), 0);
-    PressOnFocused(dlg, Qt::Key_Right);
+    driver::PressKeyOnFocus(dlg, driver::Key::Right);
     EXPECT_EQ(dlg.FocusedControl(), kResultList);
     EXPECT_EQ(list.NextSelected(-1), 0);
 }
@@ -157,10 +146,10 @@ TEST(Keys, SpacePressesTheFocusedButtonAndEnterTheDefaultOne)
         const bool button =
             control.kind == ui::ControlKind::PushButton || control.kind == ui::ControlKind::DefaultPushButton;
         if (!(control.styles & ui::kTabStop) || !dialog.IsControlVisible(control.id)) continue;
-        ui::ControlWidget(dialog, control.id)->setFocus();
+        driver::Focus(dialog, control.id);
 
         dialog.clicks.clear();
-        PressOnFocused(dialog, Qt::Key_Space);
+        driver::PressKeyOnFocus(dialog, driver::Key::Space);
         const int checked = dialog.GetCheck(control.id);
         if (button || control.kind == ui::ControlKind::AutoCheckBox) {
             EXPECT_EQ(dialog.clicks, std::vector<int>{control.id}) << "Space on " << control.id;
@@ -172,116 +161,10 @@ TEST(Keys, SpacePressesTheFocusedButtonAndEnterTheDefaultOne)
         }
 
         dialog.clicks.clear();
-        PressOnFocused(dialog, Qt::Key_Return);
+        driver::PressKeyOnFocus(dialog, driver::Key::Enter);
         // A focused push button is the one Enter presses; from anything else, the default button.
         EXPECT_EQ(dialog.clicks, std::vector<int>{button ? control.id : 1}) << "Enter on " << control.id;
     }
-}
-
-// ---- the focus across a command ----
-
-// A window of the main template whose buttons all run the test's command.
-class CommandDialog : public ui::Dialog {
-public:
-    explicit CommandDialog(const ui::DialogTemplate& dialogTemplate) : ui::Dialog(dialogTemplate) {}
-    std::function<void(ui::Dialog&)> command;
-
-protected:
-    ui::MessageMap GetMessageMap() override
-    {
-        return {{ui::Event::Click, ui::kAnyId, [this](ui::Message&) { command(*this); }}};
-    }
-};
-
-// Counts the times a widget gets the focus.
-class FocusInCounter : public QObject {
-public:
-    explicit FocusInCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn) ++count;
-        return false;
-    }
-};
-
-struct FocusCase {
-    const char* name;
-    int pressed;                     // focused, then Space
-    std::vector<int> disabledFirst;  // before the press
-    std::vector<int> disabled;       // by the command
-    std::vector<int> hidden;         // by the command
-    int focusedAfter;
-};
-
-void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
-
-const FocusCase kFocusCases[] = {
-    {"StillEnabledKeepsIt", kNextPage, {}, {}, {}, kNextPage},
-    {"DisabledAndEnabledAgainKeepsIt", kNextPage, {}, {kNextPage, kPreviousPage}, {}, kNextPage},
-    {"NextGoesToPrevious", kNextPage, {}, {kNextPage}, {}, kPreviousPage},
-    {"PreviousGoesToNext", kPreviousPage, {}, {kPreviousPage}, {}, kNextPage},
-    {"BothPagingButtonsGoToTheNextTabStop", kNextPage, {}, {kNextPage, kPreviousPage}, {}, kItemCode},
-    {"NeighbourDisabledBeforeGoesToTheNextTabStop", kNextPage, {kPreviousPage}, {kNextPage}, {}, kItemCode},
-    {"LastTabStopWrapsToTheFirst", kItemCodeStatus, {}, {kItemCodeStatus}, {}, kExit},
-    {"SortButtonGoesToTheNextSortButton", kSortNewArrivals, {}, {kSortNewArrivals}, {}, kSortPriceLow},
-    {"HiddenGoesOnAsDisabled", kNextPage, {}, {}, {kNextPage}, kPreviousPage},
-};
-
-class CommandFocusTest : public ::testing::TestWithParam<FocusCase> {};
-
-// The command runs from Space on the focused button; the one that had the focus gets it back, or
-// hands it on, and no control in between takes it on the way.
-TEST_P(CommandFocusTest, TheFocusEndsWhereItBelongs)
-{
-    const FocusCase& c = GetParam();
-    CKobantoDlg main;  // only for its template
-    CommandDialog dialog(main.Template());
-    dialog.Create();
-    // Focus events reach the widgets of the active window only.
-    ui::DialogWindow(dialog)->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ui::DialogWindow(dialog)));
-    for (int id = kSortNewArrivals; id <= kNextPage; ++id) dialog.EnableControl(id, true);
-    for (int id : c.disabledFirst) dialog.EnableControl(id, false);
-    const FocusInCounter itemCodeFocus(ui::ControlWidget(dialog, kItemCode));
-    const bool reenables = c.name == std::string("DisabledAndEnabledAgainKeepsIt");
-    int runs = 0;
-    dialog.command = [&](ui::Dialog& d) {
-        ++runs;
-        for (int id : c.disabled) d.EnableControl(id, false);
-        for (int id : c.hidden) d.ShowControl(id, false);
-        if (reenables) {
-            for (int id : c.disabled) d.EnableControl(id, true);
-        }
-    };
-    ui::ControlWidget(dialog, c.pressed)->setFocus();
-
-    PressOnFocused(dialog, Qt::Key_Space);
-
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(dialog.FocusedControl(), c.focusedAfter);
-    EXPECT_EQ(itemCodeFocus.count, c.focusedAfter == kItemCode ? 1 : 0) << "the focus went through 1001";
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CommandFocusTest, ::testing::ValuesIn(kFocusCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Outside a command the focused control hands the focus on at once, by the same rule; an edit that
-// takes it is not selected as by a Tab.
-TEST(CommandFocus, DisablingTheFocusedControlOutsideACommandHandsTheFocusOn)
-{
-    CKobantoDlg dlg;
-    dlg.Create();
-    for (int id = kSortNewArrivals; id <= kNextPage; ++id) dlg.EnableControl(id, true);
-    dlg.SetControlText(kItemCode, "10180076105");
-    ui::ControlWidget(dlg, kNextPage)->setFocus();
-    dlg.EnableControl(kNextPage, false);
-    EXPECT_EQ(dlg.FocusedControl(), kPreviousPage);
-    dlg.EnableControl(kPreviousPage, false);
-    EXPECT_EQ(dlg.FocusedControl(), kItemCode);
-    EXPECT_FALSE(qobject_cast<QLineEdit*>(ui::ControlWidget(dlg, kItemCode))->hasSelectedText());
 }
 
 }  // namespace

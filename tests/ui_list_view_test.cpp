@@ -1,15 +1,15 @@
 // The list view's operations, each reporting failure as its list message does, and injected failures.
-#include <QTableWidget>
-
 #include <gtest/gtest.h>
 
-#include "platform/ui/widgets.h"
+#include "platform/ui/testing/dialog_driver.h"
 #include "tests/support/ui_doubles.h"
 
 namespace ui {
 namespace {
 
 using testing::ProbeDialog;
+using testing::ShownColumnTitle;
+using testing::ShowsGridLines;
 
 class ListViewTest : public ::testing::Test {
 protected:
@@ -41,8 +41,7 @@ TEST_F(ListViewTest, ColumnsAreInsertedWithTitleAndWidthAndAnIndexPastTheEndAppe
     EXPECT_EQ(list.ColumnWidth(0), 260);
     EXPECT_EQ(list.ColumnWidth(1), 60);
     EXPECT_EQ(list.ColumnWidth(2), -1);
-    auto* widget = static_cast<QTableWidget*>(ControlWidget(dialog, 1003));
-    EXPECT_EQ(widget->horizontalHeaderItem(0)->text(), QString::fromUtf8("商品名"));
+    EXPECT_EQ(ShownColumnTitle(dialog, 1003, 0), "商品名");
 }
 
 TEST_F(ListViewTest, ExtendedStylesAreReadAndWrittenBack)
@@ -50,9 +49,9 @@ TEST_F(ListViewTest, ExtendedStylesAreReadAndWrittenBack)
     EXPECT_EQ(list.GetExtendedStyle(), 0u);
     EXPECT_EQ(list.SetExtendedStyle(list.GetExtendedStyle() | kGridLines | kFullRowSelect), 0u);
     EXPECT_EQ(list.GetExtendedStyle(), kGridLines | kFullRowSelect);
-    EXPECT_TRUE(static_cast<QTableWidget*>(ControlWidget(dialog, 1003))->showGrid());
+    EXPECT_TRUE(ShowsGridLines(dialog, 1003));
     EXPECT_EQ(list.SetExtendedStyle(kFullRowSelect), kGridLines | kFullRowSelect);
-    EXPECT_FALSE(static_cast<QTableWidget*>(ControlWidget(dialog, 1003))->showGrid());
+    EXPECT_FALSE(ShowsGridLines(dialog, 1003));
 }
 
 TEST_F(ListViewTest, RowsInsertedAtTheTopEndInReverseOrderOfInsertion)

@@ -48,6 +48,7 @@ enum class Exchange { Load, Save };  // UpdateData(FALSE) and UpdateData(TRUE)
 
 namespace detail {
 class DialogWidget;
+struct DialogAccess;  // the platform implementation's own way in
 class RefusedCommands;
 }  // namespace detail
 
@@ -135,6 +136,7 @@ protected:
 
 private:
     friend class detail::DialogWidget;
+    friend struct detail::DialogAccess;
     friend class detail::RefusedCommands;
     friend QWidget* DialogWindow(const Dialog& dialog);
     friend QWidget* ControlWidget(const Dialog& dialog, int id);

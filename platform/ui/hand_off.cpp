@@ -1,13 +1,10 @@
 #include "platform/ui/hand_off.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
-
 #include <condition_variable>
 #include <mutex>
 
 #include "platform/ui/detail/hand_off_target.h"
+#include "platform/ui/detail/ui_thread.h"
 
 namespace ui {
 
@@ -47,8 +44,9 @@ struct DropGuard {
     std::shared_ptr<Task> task;
 };
 
-// Qt's event queue synchronises through futexes that ThreadSanitizer does not see; taking this lock
-// around the post and at the start of the posted call shows it that the call was handed over.
+// An event queue may synchronise in ways that ThreadSanitizer does not see (Qt's, through futexes);
+// taking this lock around the post and at the start of the posted call shows it that the call was
+// handed over.
 std::mutex postLock;
 
 bool IsFinished(Task::State state) { return state == Task::State::Ran || state == Task::State::Skipped; }
@@ -57,9 +55,8 @@ bool IsFinished(Task::State state) { return state == Task::State::Ran || state =
 
 bool HandOff::Run(const StopSignal& stop, const std::function<void()>& call) const
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!target_ || !application) return false;
-    if (QThread::currentThread() == application->thread()) {
+    if (!target_ || !detail::HasUiThread()) return false;
+    if (detail::OnUiThread()) {
         if (!target_->open || stop.IsRaised()) return false;
         call();
         return true;
@@ -68,25 +65,22 @@ bool HandOff::Run(const StopSignal& stop, const std::function<void()>& call) con
     auto task = std::make_shared<Task>();
     auto guard = std::make_shared<DropGuard>(task);
     std::unique_lock posting(postLock);
-    QMetaObject::invokeMethod(
-        application,
-        [task, guard, target = target_, stop, &call] {
-            {
-                const std::lock_guard handedOver(postLock);
-            }
-            std::unique_lock lock(task->mutex);
-            if (task->state != Task::State::Pending) return;  // the poster gave up
-            if (!target->open || stop.IsRaised()) {
-                task->state = Task::State::Skipped;
-                task->changed.notify_all();
-                return;
-            }
-            task->state = Task::State::Running;
-            lock.unlock();
-            call();
-            task->Finish(Task::State::Ran);
-        },
-        Qt::QueuedConnection);
+    detail::PostToUiThread([task, guard, target = target_, stop, &call] {
+        {
+            const std::lock_guard handedOver(postLock);
+        }
+        std::unique_lock lock(task->mutex);
+        if (task->state != Task::State::Pending) return;  // the poster gave up
+        if (!target->open || stop.IsRaised()) {
+            task->state = Task::State::Skipped;
+            task->changed.notify_all();
+            return;
+        }
+        task->state = Task::State::Running;
+        lock.unlock();
+        call();
+        task->Finish(Task::State::Ran);
+    });
     guard.reset();
     posting.unlock();
 

@@ -9,7 +9,7 @@
 #include "client/settings.h"
 #include "platform/http/http_client.h"
 #include "platform/ui/busy_cursor.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 #include "results/result_store.h"
 
 namespace test {

@@ -1,9 +1,10 @@
 #include "tests/support/status_window_fixture.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
-
-#include <QApplication>
-#include <QEventLoop>
+#endif
 
 #include <algorithm>
 #include <thread>
@@ -11,11 +12,24 @@
 #include <gtest/gtest.h>
 
 #include "monitor/poll_item_status.h"
+#include "platform/codepage/codepage.h"
+#include "platform/ui/testing/dialog_driver.h"
 
 namespace test {
 
 std::string EucJp(const std::string& utf8)
 {
+#ifdef _WIN32
+    // The system's EUC-JP, code page 20932.
+    const std::u16string text = codepage::Utf8ToUtf16(utf8);
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+    const int length = static_cast<int>(text.size());
+    BOOL lossy = FALSE;
+    std::string out(static_cast<std::size_t>(WideCharToMultiByte(20932, 0, wide, length, nullptr, 0, nullptr, nullptr)),
+                    '\0');
+    WideCharToMultiByte(20932, 0, wide, length, out.data(), static_cast<int>(out.size()), nullptr, &lossy);
+    EXPECT_FALSE(lossy) << "not EUC-JP: " << utf8;
+#else
     iconv_t cd = iconv_open("EUC-JP", "UTF-8");
     std::string out(utf8.size() * 2 + 16, '\0');
     char* in = const_cast<char*>(utf8.data());
@@ -26,6 +40,7 @@ std::string EucJp(const std::string& utf8)
     iconv_close(cd);
     EXPECT_NE(done, static_cast<std::size_t>(-1)) << "not EUC-JP: " << utf8;
     out.resize(out.size() - outLeft);
+#endif
     return out;
 }
 
@@ -162,7 +177,7 @@ void ServeUntil(const std::function<bool()>& done)
             ADD_FAILURE() << "the polling thread did not get there";
             return;
         }
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        ui::testing::ProcessEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

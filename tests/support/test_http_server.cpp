@@ -24,16 +24,6 @@ bool WaitReadable(int fd, int stopFd)
     return poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN) == 0 && fds[0].revents != 0;
 }
 
-const char* Reason(int status)
-{
-    switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
-    }
-}
-
 }  // namespace
 
 bool TestHttpServer::Exchange::Send(std::string_view bytes)
@@ -91,17 +81,6 @@ TestHttpServer::~TestHttpServer()
     close(stopFd_);
 }
 
-std::string TestHttpServer::Url(std::string_view object) const
-{
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(object);
-}
-
-std::vector<std::string> TestHttpServer::Requests() const
-{
-    std::lock_guard lock(mutex_);
-    return requests_;
-}
-
 std::optional<std::string> TestHttpServer::ReadHead(int fd)
 {
     std::string head;
@@ -130,18 +109,6 @@ void TestHttpServer::Serve()
         }
         close(fd);
     }
-}
-
-std::string ResponseHead(int status, std::optional<std::size_t> contentLength)
-{
-    std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
-    if (contentLength) head += "Content-Length: " + std::to_string(*contentLength) + "\r\n";
-    return head + "Connection: close\r\n\r\n";
-}
-
-std::string Response(int status, std::string_view body)
-{
-    return ResponseHead(status, body.size()) + std::string(body);
 }
 
 }  // namespace test

@@ -2,7 +2,7 @@
 #include <QUrl>
 
 #include "platform/shell/desktop_shell.h"
-#include "platform/ui/detail/qt_text.h"
+#include "platform/ui/qt/detail/qt_text.h"
 #include "platform/ui/message_box.h"
 
 namespace shell {

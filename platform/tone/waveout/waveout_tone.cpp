@@ -4,6 +4,8 @@
 // Needs <windows.h> first.
 #include <mmsystem.h>
 
+#include <mmsystem.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -1,18 +1,22 @@
-// Drives and inspects a dialog's real widgets as a user would: mouse and key events through Qt's event
-// delivery, so that the layer's own handling of them is what runs.
+// Drives and inspects a dialog's real windows as a user would: mouse and key events through the window
+// system's own delivery (Qt's events; on Windows the thread's message queue and the dialog manager), so
+// that the layer's own handling of them is what runs.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/ui/dialog.h"
 
 namespace ui::testing {
 
-enum class Key { Enter, Escape, Space, Tab };
+enum class Key { Enter, Escape, Space, Tab, ShiftTab, Up, Down, Right };
 
 void ClickControl(Dialog& dialog, int id);       // left click in the middle of the control
 void PressKey(Dialog& dialog, int id, Key key);  // focus to the control, then the key
+void PressKeyOnFocus(Dialog& dialog, Key key);   // the key to whatever has the focus
+void Focus(Dialog& dialog, int id);              // the keyboard focus to the control
 void PressCloseBox(Dialog& dialog);
 void RightClickFreeArea(Dialog& dialog, int x, int y);    // client pixels
 void RightClickRow(Dialog& dialog, int listId, int row);  // row -1: the empty space below the rows
@@ -21,8 +25,27 @@ void ClickRow(Dialog& dialog, int listId, int row);  // selects that row alone
 void ClickHeader(Dialog& dialog, int listId, int column);
 void MoveMouseOver(Dialog& dialog, int id);  // 0: the dialog's free area
 
+// The window menu as the user opens it (Linux: a right click on the free area; Windows: the system
+// menu), and the user's choice of one of its commands.
+std::vector<MenuItem> WindowMenuItems(Dialog& dialog);
+void ChooseFromWindowMenu(Dialog& dialog, int command);
+
 std::uint32_t TextColour(const Dialog& dialog, int id);  // COLORREF
 std::vector<int> TabOrder(const Dialog& dialog);         // ids of the tab stops, in the order Tab visits them
+
+// What the window system shows, read back from the controls themselves (UTF-8 of their Unicode text),
+// not from the layer's code page 932 view of them.
+struct ShownControl {
+    enum class Kind { Button, Label, Edit, List, Other };
+    Kind kind = Kind::Other;
+    std::string text;
+    bool readOnly = false;  // edits
+};
+ShownControl Shown(const Dialog& dialog, int id);
+std::vector<std::string> ShownLabels(const Dialog& dialog);  // every static text and group box title
+std::string ShownCaption(const Dialog& dialog);
+std::string ShownColumnTitle(const Dialog& dialog, int listId, int column);
+bool ShowsGridLines(const Dialog& dialog, int listId);
 
 void ProcessEvents();  // runs what has been posted: chosen popup commands, Post calls, hand-offs
 

@@ -1,4 +1,4 @@
-#include "platform/ui/detail/dialog_font.h"
+#include "platform/ui/qt/detail/dialog_font.h"
 
 #include <QApplication>
 #include <QFontDatabase>

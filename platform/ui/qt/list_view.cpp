@@ -1,9 +1,9 @@
 #include "platform/ui/list_view.h"
 
-#include "platform/ui/detail/list_widget.h"
-#include "platform/ui/detail/qt_text.h"
+#include "platform/ui/qt/detail/list_widget.h"
+#include "platform/ui/qt/detail/qt_text.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 
 namespace ui {
 

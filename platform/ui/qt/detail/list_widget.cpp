@@ -1,4 +1,4 @@
-#include "platform/ui/detail/list_widget.h"
+#include "platform/ui/qt/detail/list_widget.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,11 +1,11 @@
-#include "platform/ui/detail/dialog_widget.h"
+#include "platform/ui/qt/detail/dialog_widget.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
-#include "platform/ui/detail/dialog_state.h"
-#include "platform/ui/detail/image_data.h"
+#include "platform/ui/qt/detail/dialog_state.h"
+#include "platform/ui/qt/detail/image_data.h"
 
 namespace ui::detail {
 

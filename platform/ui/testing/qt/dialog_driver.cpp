@@ -1,12 +1,18 @@
 #include "platform/ui/testing/dialog_driver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
 
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
+#include "platform/ui/testing/popup_menu_recorder.h"
 
 namespace ui::testing {
 
@@ -51,9 +57,17 @@ Qt::Key QtKey(Key key)
     case Key::Escape: return Qt::Key_Escape;
     case Key::Space: return Qt::Key_Space;
     case Key::Tab: return Qt::Key_Tab;
+    case Key::ShiftTab: return Qt::Key_Backtab;
+    case Key::Up: return Qt::Key_Up;
+    case Key::Down: return Qt::Key_Down;
+    case Key::Right: return Qt::Key_Right;
     }
     return Qt::Key_unknown;
 }
+
+Qt::KeyboardModifiers QtModifiers(Key key) { return key == Key::ShiftTab ? Qt::ShiftModifier : Qt::NoModifier; }
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
 
@@ -67,7 +81,17 @@ void PressKey(Dialog& dialog, int id, Key key)
 {
     QWidget& widget = Control(dialog, id);
     widget.setFocus();
-    QTest::keyClick(&widget, QtKey(key));
+    QTest::keyClick(&widget, QtKey(key), QtModifiers(key));
+}
+
+void Focus(Dialog& dialog, int id) { Control(dialog, id).setFocus(); }
+
+void PressKeyOnFocus(Dialog& dialog, Key key)
+{
+    QWidget* window = DialogWindow(dialog);
+    QWidget* focused = window ? window->focusWidget() : nullptr;
+    if (!focused) qFatal("dialog %d has no focus", dialog.Template().id);
+    QTest::keyClick(focused, QtKey(key), QtModifiers(key));
 }
 
 void PressCloseBox(Dialog& dialog)
@@ -120,6 +144,21 @@ void MoveMouseOver(Dialog& dialog, int id)
     QApplication::sendEvent(target, &enter);
 }
 
+std::vector<MenuItem> WindowMenuItems(Dialog& dialog)
+{
+    PopupMenuRecorder popups;
+    RightClickFreeArea(dialog, 2, 2);
+    return popups.shown.empty() ? std::vector<MenuItem>() : popups.shown.front().menu.Items();
+}
+
+void ChooseFromWindowMenu(Dialog& dialog, int command)
+{
+    PopupMenuRecorder popups;
+    popups.answer = command;
+    RightClickFreeArea(dialog, 2, 2);
+    ProcessEvents();
+}
+
 std::uint32_t TextColour(const Dialog& dialog, int id)
 {
     const QWidget& widget = Control(dialog, id);
@@ -146,6 +185,45 @@ std::vector<int> TabOrder(const Dialog& dialog)
     }
     return order;
 }
+
+ShownControl Shown(const Dialog& dialog, int id)
+{
+    const QWidget& widget = Control(dialog, id);
+    using Kind = ShownControl::Kind;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return {Kind::Button, Utf8(button->text())};
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) return {Kind::Label, Utf8(label->text())};
+    if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) return {Kind::Label, Utf8(group->title())};
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&widget))
+        return {Kind::Edit, Utf8(edit->text()), edit->isReadOnly()};
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(&widget))
+        return {Kind::Edit, Utf8(edit->toPlainText()), edit->isReadOnly()};
+    if (qobject_cast<const QTableWidget*>(&widget)) return {Kind::List, {}};
+    return {};
+}
+
+std::vector<std::string> ShownLabels(const Dialog& dialog)
+{
+    std::vector<std::string> texts;
+    const QWidget* window = DialogWindow(dialog);
+    if (!window) return texts;
+    for (const QLabel* label : window->findChildren<QLabel*>()) texts.push_back(Utf8(label->text()));
+    for (const QGroupBox* group : window->findChildren<QGroupBox*>()) texts.push_back(Utf8(group->title()));
+    return texts;
+}
+
+std::string ShownCaption(const Dialog& dialog)
+{
+    const QWidget* window = DialogWindow(dialog);
+    return window ? Utf8(window->windowTitle()) : std::string();
+}
+
+std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
+{
+    const QTableWidgetItem* header = List(dialog, listId).horizontalHeaderItem(column);
+    return header ? Utf8(header->text()) : std::string();
+}
+
+bool ShowsGridLines(const Dialog& dialog, int listId) { return List(dialog, listId).showGrid(); }
 
 void ProcessEvents() { QApplication::processEvents(); }
 

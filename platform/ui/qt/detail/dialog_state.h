@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/detail/dialog_widget.h"
+#include "platform/ui/qt/detail/dialog_widget.h"
 #include "platform/ui/detail/hand_off_target.h"
 #include "platform/ui/dialog.h"
 

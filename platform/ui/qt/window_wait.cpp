@@ -13,7 +13,7 @@
 #include "platform/ui/detail/refused_commands.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/stop_signal.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "platform/ui/dialog.h"
-#include "platform/ui/widgets.h"
+#include "platform/ui/qt/widgets.h"
 
 namespace ui {
 

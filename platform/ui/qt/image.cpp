@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/ui/detail/image_data.h"
+#include "platform/ui/qt/detail/image_data.h"
 
 namespace ui {
 

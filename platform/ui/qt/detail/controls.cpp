@@ -1,4 +1,4 @@
-#include "platform/ui/detail/controls.h"
+#include "platform/ui/qt/detail/controls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,9 +10,9 @@
 
 #include <charconv>
 
-#include "platform/ui/detail/image_data.h"
-#include "platform/ui/detail/list_widget.h"
-#include "platform/ui/detail/qt_text.h"
+#include "platform/ui/qt/detail/image_data.h"
+#include "platform/ui/qt/detail/list_widget.h"
+#include "platform/ui/qt/detail/qt_text.h"
 #include "platform/ui/dialog.h"
 
 namespace ui::detail {

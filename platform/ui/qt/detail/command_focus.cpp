@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/detail/dialog_state.h"
+#include "platform/ui/qt/detail/dialog_state.h"
 
 namespace ui {
 

@@ -1,0 +1,361 @@
+#include "platform/ui/testing/dialog_driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/codepage/codepage.h"
+#include "platform/ui/win32/detail/windows_api.h"
+#include "platform/ui/win32/window_handles.h"
+
+namespace ui::testing {
+
+namespace {
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    return name;
+}
+
+std::wstring TextOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    return codepage::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+LPARAM KeyParameter(UINT key, bool up)
+{
+    const auto scanCode = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    return 1 | (scanCode << 16) | (up ? (LPARAM{3} << 30) : 0);
+}
+
+HWND Control(const Dialog& dialog, int id)
+{
+    HWND window = ControlHandle(dialog, id);
+    if (!window) {
+        std::fprintf(stderr, "dialog %d has no control %d\n", dialog.Template().id, id);
+        std::abort();
+    }
+    return window;
+}
+
+HWND List(const Dialog& dialog, int id)
+{
+    HWND list = Control(dialog, id);
+    if (lstrcmpiW(ClassOf(list).c_str(), WC_LISTVIEWW) != 0) {
+        std::fprintf(stderr, "control %d is not a list view\n", id);
+        std::abort();
+    }
+    return list;
+}
+
+LPARAM PointParameter(POINT at) { return MAKELPARAM(at.x, at.y); }
+
+POINT Centre(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return {client.right / 2, client.bottom / 2};
+}
+
+// The user's input arrives through the thread's queue, as the system delivers it; the queue is run
+// at once, so that the event has had its effect when the call returns.
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    PostMessageW(window, message, wParam, lParam);
+}
+
+void Click(HWND window, POINT at, UINT down, UINT up, WPARAM buttons)
+{
+    PostInput(window, WM_MOUSEMOVE, 0, PointParameter(at));
+    PostInput(window, down, buttons, PointParameter(at));
+    PostInput(window, up, 0, PointParameter(at));
+    ProcessEvents();
+}
+
+// The middle of a row's first cell, or a point below the last row.
+POINT RowPoint(HWND list, int row)
+{
+    RECT place{};
+    if (row >= 0) {
+        place.left = LVIR_LABEL;
+        SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&place));
+        return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    }
+    const int rows = ListView_GetItemCount(list);
+    if (rows > 0) {
+        place.left = LVIR_BOUNDS;
+        SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(rows - 1), reinterpret_cast<LPARAM>(&place));
+        return {5, place.bottom + 5};
+    }
+    RECT header{};
+    GetWindowRect(ListView_GetHeader(list), &header);
+    return {5, header.bottom - header.top + 5};
+}
+
+UINT VirtualKey(Key key)
+{
+    switch (key) {
+    case Key::Enter: return VK_RETURN;
+    case Key::Escape: return VK_ESCAPE;
+    case Key::Space: return VK_SPACE;
+    case Key::Tab:
+    case Key::ShiftTab: return VK_TAB;
+    case Key::Up: return VK_UP;
+    case Key::Down: return VK_DOWN;
+    case Key::Right: return VK_RIGHT;
+    }
+    return 0;
+}
+
+// The key pressed and released on the window, Shift held around it where the key needs it: the
+// dialog manager reads Shift's state, as it would the keyboard's.
+void PostKey(HWND window, Key key)
+{
+    const UINT virtualKey = VirtualKey(key);
+    const bool shift = key == Key::ShiftTab;
+    BYTE state[256];
+    GetKeyboardState(state);
+    if (shift) {
+        state[VK_SHIFT] |= 0x80;
+        SetKeyboardState(state);
+    }
+    PostInput(window, WM_KEYDOWN, virtualKey, KeyParameter(virtualKey, false));
+    PostInput(window, WM_KEYUP, virtualKey, KeyParameter(virtualKey, true));
+    ProcessEvents();
+    if (shift) {
+        state[VK_SHIFT] &= 0x7F;
+        SetKeyboardState(state);
+    }
+}
+
+}  // namespace
+
+void ClickControl(Dialog& dialog, int id)
+{
+    HWND control = Control(dialog, id);
+    Click(control, Centre(control), WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+}
+
+void PressKey(Dialog& dialog, int id, Key key)
+{
+    Focus(dialog, id);
+    PostKey(Control(dialog, id), key);
+}
+
+// As the dialog manager moves the focus (WM_NEXTDLGCTL): a push button that takes it becomes the
+// default one, which Enter presses.
+void Focus(Dialog& dialog, int id)
+{
+    SendMessageW(DialogHandle(dialog), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(dialog, id)), TRUE);
+}
+
+void PressKeyOnFocus(Dialog& dialog, Key key)
+{
+    HWND focused = GetFocus();
+    if (!focused || !IsChild(DialogHandle(dialog), focused)) {
+        std::fprintf(stderr, "dialog %d has no focus\n", dialog.Template().id);
+        std::abort();
+    }
+    PostKey(focused, key);
+}
+
+void PressCloseBox(Dialog& dialog)
+{
+    if (HWND window = DialogHandle(dialog)) {
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ProcessEvents();
+    }
+}
+
+void RightClickFreeArea(Dialog& dialog, int x, int y)
+{
+    HWND window = DialogHandle(dialog);
+    if (!window) return;
+    POINT at{x, y};
+    HWND target = ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (!target) target = window;
+    MapWindowPoints(window, target, &at, 1);
+    Click(target, at, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+}
+
+void RightClickRow(Dialog& dialog, int listId, int row)
+{
+    HWND list = List(dialog, listId);
+    Click(list, RowPoint(list, row), WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+}
+
+void DoubleClickRow(Dialog& dialog, int listId, int row)
+{
+    HWND list = List(dialog, listId);
+    const POINT at = RowPoint(list, row);
+    Click(list, at, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    Click(list, at, WM_LBUTTONDBLCLK, WM_LBUTTONUP, MK_LBUTTON);
+}
+
+void ClickRow(Dialog& dialog, int listId, int row)
+{
+    HWND list = List(dialog, listId);
+    Click(list, RowPoint(list, row), WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+}
+
+void ClickHeader(Dialog& dialog, int listId, int column)
+{
+    HWND header = ListView_GetHeader(List(dialog, listId));
+    RECT place{};
+    Header_GetItemRect(header, column, &place);
+    Click(header, {(place.left + place.right) / 2, (place.top + place.bottom) / 2}, WM_LBUTTONDOWN, WM_LBUTTONUP,
+          MK_LBUTTON);
+}
+
+void MoveMouseOver(Dialog& dialog, int id)
+{
+    HWND target = id == 0 ? DialogHandle(dialog) : Control(dialog, id);
+    if (!target) return;
+    // What the system sends when the mouse moves over the window; a child passes it to its dialog.
+    SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+}
+
+std::vector<MenuItem> WindowMenuItems(Dialog& dialog)
+{
+    std::vector<MenuItem> items;
+    HWND window = DialogHandle(dialog);
+    HMENU menu = window ? GetSystemMenu(window, FALSE) : nullptr;
+    if (!menu) return items;
+    SendMessageW(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);  // as opening it does
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+        wchar_t text[256] = {};
+        info.dwTypeData = text;
+        info.cch = static_cast<UINT>(std::size(text));
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+        if (info.fType & MFT_SEPARATOR) {
+            items.push_back({kSeparator, {}});
+        } else {
+            items.push_back({static_cast<int>(info.wID),
+                             codepage::Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text)))});
+        }
+    }
+    return items;
+}
+
+void ChooseFromWindowMenu(Dialog& dialog, int command)
+{
+    // What the menu sends for the chosen item.
+    if (HWND window = DialogHandle(dialog)) PostMessageW(window, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+    ProcessEvents();
+}
+
+std::uint32_t TextColour(const Dialog& dialog, int id)
+{
+    // The colour the dialog answers when the control asks how to draw its text.
+    HWND control = Control(dialog, id);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const bool editable =
+        lstrcmpiW(ClassOf(control).c_str(), L"Edit") == 0 && !(GetWindowLongW(control, GWL_STYLE) & ES_READONLY);
+    SendMessageW(DialogHandle(dialog), editable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(control));
+    const COLORREF colour = GetTextColor(dc);
+    DeleteDC(dc);
+    return colour;
+}
+
+std::vector<int> TabOrder(const Dialog& dialog)
+{
+    std::vector<int> order;
+    HWND window = DialogHandle(dialog);
+    if (!window) return order;
+    // The dialog manager's chain: the controls in their z-order, those with WS_TABSTOP; Tab skips the
+    // disabled and hidden ones when it walks it.
+    for (HWND control = GetWindow(window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)) continue;
+        for (const ControlTemplate& entry : dialog.Template().controls) {
+            if (ControlHandle(dialog, entry.id) == control) {
+                order.push_back(entry.id);
+                break;
+            }
+        }
+    }
+    return order;
+}
+
+ShownControl Shown(const Dialog& dialog, int id)
+{
+    HWND control = Control(dialog, id);
+    const std::wstring kind = ClassOf(control);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    using Kind = ShownControl::Kind;
+    if (lstrcmpiW(kind.c_str(), L"Button") == 0) {
+        return {(style & BS_TYPEMASK) == BS_GROUPBOX ? Kind::Label : Kind::Button, Utf8(TextOf(control))};
+    }
+    if (lstrcmpiW(kind.c_str(), L"Static") == 0) return {Kind::Label, Utf8(TextOf(control))};
+    if (lstrcmpiW(kind.c_str(), L"Edit") == 0) return {Kind::Edit, Utf8(TextOf(control)), (style & ES_READONLY) != 0};
+    if (lstrcmpiW(kind.c_str(), WC_LISTVIEWW) == 0) return {Kind::List, {}};
+    return {};
+}
+
+std::vector<std::string> ShownLabels(const Dialog& dialog)
+{
+    std::vector<std::string> texts;
+    HWND window = DialogHandle(dialog);
+    if (!window) return texts;
+    for (HWND control = GetWindow(window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        const std::wstring kind = ClassOf(control);
+        const bool groupBox = lstrcmpiW(kind.c_str(), L"Button") == 0 &&
+                              (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+        if (groupBox || lstrcmpiW(kind.c_str(), L"Static") == 0) texts.push_back(Utf8(TextOf(control)));
+    }
+    return texts;
+}
+
+std::string ShownCaption(const Dialog& dialog)
+{
+    HWND window = DialogHandle(dialog);
+    return window ? Utf8(TextOf(window)) : std::string();
+}
+
+std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
+{
+    wchar_t text[256] = {};
+    LVCOLUMNW entry{};
+    entry.mask = LVCF_TEXT;
+    entry.pszText = text;
+    entry.cchTextMax = static_cast<int>(std::size(text));
+    if (!SendMessageW(List(dialog, listId), LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                      reinterpret_cast<LPARAM>(&entry)))
+        return {};
+    return Utf8(text);
+}
+
+bool ShowsGridLines(const Dialog& dialog, int listId)
+{
+    return (ListView_GetExtendedListViewStyle(List(dialog, listId)) & LVS_EX_GRIDLINES) != 0;
+}
+
+void ProcessEvents()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        // A modal dialog's own loop would do the same for its window.
+        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+        if (root && IsDialogMessageW(root, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+}  // namespace ui::testing

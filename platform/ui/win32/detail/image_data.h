@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ui/win32/detail/windows_api.h"
+
+#include "platform/ui/image.h"
+
+namespace ui::detail {
+
+// Shared handles, destroyed with the last Icon or Cursor that holds them.
+struct IconData {
+    HICON big = nullptr;    // 32x32
+    HICON small = nullptr;  // 16x16
+    int width = 0;
+    int height = 0;
+    ~IconData();
+};
+
+struct CursorData {
+    HCURSOR cursor = nullptr;
+    int hotSpotX = 0;
+    int hotSpotY = 0;
+    ~CursorData();
+};
+
+}  // namespace ui::detail

@@ -1,0 +1,117 @@
+#include "platform/ui/window_wait.h"
+
+#include "platform/ui/win32/detail/windows_api.h"
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/stop_signal.h"
+#include "platform/ui/win32/detail/dialog_state.h"
+#include "platform/ui/win32/window_handles.h"
+
+namespace ui {
+
+namespace {
+
+bool IsUserInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_CONTEXTMENU;
+}
+
+// Keeps the user's input away from one window and its controls for as long as it lives: the loop below
+// drops what is queued for them, and the dialog ignores its close box.
+class InputBlock {
+public:
+    explicit InputBlock(Dialog& window) : state_(detail::DialogAccess::Of(window)) { state_.inputBlocked = true; }
+    ~InputBlock() { state_.inputBlocked = false; }
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+
+    bool Blocks(const MSG& message) const
+    {
+        HWND window = state_.window;
+        return window && IsUserInput(message.message) && (message.hwnd == window || IsChild(window, message.hwnd));
+    }
+
+private:
+    detail::DialogState& state_;
+};
+
+// The work's message boxes, shown by the window itself on the user-interface thread.
+class HandedOffOwner : public OwnerWindow {
+public:
+    explicit HandedOffOwner(Dialog& window) : window_(window), handOff_(window.GetHandOff()) {}
+
+    void ShowErrorMessage(const AnsiString& text, const AnsiString& caption) override
+    {
+        handOff_.Run(abandoned_, [&] { window_.ShowErrorMessage(text, caption); });
+    }
+
+    // The user-interface thread no longer serves the work: a box not shown by now is never shown, and
+    // the work goes on without it.
+    void Abandon() { abandoned_.Raise(); }
+
+private:
+    Dialog& window_;
+    HandOff handOff_;
+    StopSignal abandoned_;
+};
+
+// Runs the thread's messages, but the blocked input, until done is set, or until a WM_QUIT, which is
+// put back for the loop outside.
+void RunMessagesUntil(HANDLE done, const InputBlock& block)
+{
+    for (;;) {
+        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &done, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woken != WAIT_OBJECT_0 + 1) return;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            if (block.Blocks(message)) continue;
+            if (TranslateModelessDialogMessage(message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+}  // namespace
+
+void RunWhileWindowWaits(Dialog& window, const std::function<void(OwnerWindow& owner)>& work)
+{
+    HandedOffOwner owner(window);
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::exception_ptr failure;
+    std::thread worker;
+    try {
+        if (!done) throw std::system_error(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+        worker = std::thread([&] {
+            try {
+                work(owner);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            SetEvent(done);
+        });
+    } catch (const std::system_error&) {
+        if (done) CloseHandle(done);
+        work(window);
+        return;
+    }
+    {
+        const InputBlock block(window);
+        RunMessagesUntil(done, block);
+    }
+    owner.Abandon();
+    worker.join();
+    CloseHandle(done);
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace ui
