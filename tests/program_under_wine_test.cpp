@@ -17,6 +17,7 @@
 
 #include "res/resource.h"
 #include "tests/support/recording_proxy.h"
+#include "tests/support/reply_element.h"
 #include "tests/support/win32/program_windows.h"
 
 namespace {
@@ -36,18 +37,6 @@ std::string Environment(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-// The text of the n-th element (0 first) with this start tag in a reply, as it stands there.
-std::string Element(const std::string& reply, const std::string& tag, int n)
-{
-    std::size_t at = 0;
-    for (int i = 0; i <= n; ++i) {
-        at = reply.find("<" + tag + ">", at);
-        if (at == std::string::npos) return {};
-        at += tag.size() + 2;
-    }
-    return reply.substr(at, reply.find("</" + tag + ">", at) - at);
 }
 
 struct Tone {
@@ -119,21 +108,21 @@ TEST(ProgramUnderWine, SearchesListsWatchesAndSoundsTheDropOut)
     // The list shows the reply's items in its order, their texts as the reply wrote them.
     const std::string reply = proxy.Exchanges()[0].reply;
     const int rows = program.ListRowCount(list);
-    EXPECT_EQ(rows, std::min(15, std::atoi(Element(reply, "count", 0).c_str())));
-    EXPECT_EQ(test::Text(test::Control(main, kTotalCount)), Element(reply, "count", 0));
+    EXPECT_EQ(rows, std::min(15, std::atoi(test::ReplyElement(reply, "count", 0).c_str())));
+    EXPECT_EQ(test::Text(test::Control(main, kTotalCount)), test::ReplyElement(reply, "count", 0));
     EXPECT_EQ(test::Text(test::Control(main, kPageNumber)), "1");
     int watched = -1;
     for (int row = 0; row < rows; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(program.ListCell(list, row, 0), Element(reply, "itemName", row));
-        EXPECT_EQ(program.ListCell(list, row, 1), Element(reply, "itemPrice", row));
-        EXPECT_EQ(program.ListCell(list, row, 4), Element(reply, "bidCount", row));
-        EXPECT_EQ(program.ListCell(list, row, 10), Element(reply, "shopName", row));
-        if (watched < 0 && Element(reply, "blowFlag", row) != "1") watched = row;
+        EXPECT_EQ(program.ListCell(list, row, 0), test::ReplyElement(reply, "itemName", row));
+        EXPECT_EQ(program.ListCell(list, row, 1), test::ReplyElement(reply, "itemPrice", row));
+        EXPECT_EQ(program.ListCell(list, row, 4), test::ReplyElement(reply, "bidCount", row));
+        EXPECT_EQ(program.ListCell(list, row, 10), test::ReplyElement(reply, "shopName", row));
+        if (watched < 0 && test::ReplyElement(reply, "blowFlag", row) != "1") watched = row;
     }
     ASSERT_GE(watched, 0) << "a listed item without a buy-it-now price, where a bid cannot end the auction";
-    const std::string code = Element(reply, "itemCode", watched);
-    const long price = std::atol(Element(reply, "itemPrice", watched).c_str());
+    const std::string code = test::ReplyElement(reply, "itemCode", watched);
+    const long price = std::atol(test::ReplyElement(reply, "itemPrice", watched).c_str());
     ASSERT_EQ(test::ControlSimulator(simPort, "bid?item=" + code + "&nickname=" + kNickname +
                                                   "&price=" + std::to_string(price * 2 + 1000)),
               200);
