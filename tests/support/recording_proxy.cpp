@@ -1,10 +1,14 @@
 #include "tests/support/recording_proxy.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 
@@ -14,15 +18,36 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The few socket calls that Winsock names or types otherwise (the server has started Winsock).
+#ifdef _WIN32
+constexpr int kSocketFlags = 0;
+constexpr int kNoSignal = 0;
+void CloseSocket(int fd) { closesocket(static_cast<SOCKET>(fd)); }
+int PollReadable(int fd, int timeoutMs)
+{
+    WSAPOLLFD entry{static_cast<SOCKET>(fd), POLLRDNORM, 0};
+    return WSAPoll(&entry, 1, timeoutMs);
+}
+#else
+constexpr int kSocketFlags = SOCK_CLOEXEC;
+constexpr int kNoSignal = MSG_NOSIGNAL;
+void CloseSocket(int fd) { close(fd); }
+int PollReadable(int fd, int timeoutMs)
+{
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, timeoutMs);
+}
+#endif
+
 int ConnectLoopback(std::uint16_t port)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = static_cast<int>(socket(AF_INET, SOCK_STREAM | kSocketFlags, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
+        CloseSocket(fd);
         return -1;
     }
     return fd;
@@ -31,7 +56,7 @@ int ConnectLoopback(std::uint16_t port)
 bool SendAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const auto sent = send(fd, bytes.data(), static_cast<int>(bytes.size()), kNoSignal);
         if (sent <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
@@ -97,19 +122,18 @@ void RecordingProxy::Relay(TestHttpServer::Exchange& exchange)
     if (SendAll(fd, WithConnectionClose(exchange.request()))) {
         char buffer[16384];
         for (;;) {
-            pollfd server{fd, POLLIN, 0};
-            if (poll(&server, 1, 5) == 0) {
+            if (PollReadable(fd, 5) == 0) {
                 if (exchange.WaitForClientClose(0ms)) break;
                 continue;
             }
-            const ssize_t received = recv(fd, buffer, sizeof buffer, 0);
+            const auto received = recv(fd, buffer, sizeof buffer, 0);
             if (received <= 0) break;
             // Recorded before the client can have it: whoever sees the reply sees the record.
             Record(index, {buffer, static_cast<std::size_t>(received)});
             if (!exchange.Send({buffer, static_cast<std::size_t>(received)})) break;
         }
     }
-    close(fd);
+    CloseSocket(fd);
 }
 
 }  // namespace test

@@ -85,13 +85,21 @@ struct Request::Impl {
     enum class Reason { none, stopped, interrupted, headersLate, transferLate } cut = Reason::none;
     std::optional<Clock::time_point> headersDue;
     std::optional<Clock::time_point> transferDue;
-    std::jthread watchdog;
+    bool watchdogEnds = false;  // under the mutex
+    std::thread watchdog;
 
     explicit Impl(Session::Impl& s) : session(s) {}
 
     ~Impl()
     {
-        watchdog = {};  // stops and joins it
+        // A flag under the lock, not a stop token: winpthreads lost the stop token's wake-up of a
+        // waiting watchdog now and then, and the destructor then waited for it for good.
+        {
+            std::lock_guard lock(mutex);
+            watchdogEnds = true;
+        }
+        changed.notify_all();
+        if (watchdog.joinable()) watchdog.join();
         CloseHandles();
     }
 
@@ -119,18 +127,18 @@ struct Request::Impl {
 
     void StartWatchdog()
     {
-        watchdog = std::jthread([this](std::stop_token finish) {
+        watchdog = std::thread([this] {
             std::unique_lock lock(mutex);
-            while (!finish.stop_requested() && cut == Reason::none) {
+            while (!watchdogEnds && cut == Reason::none) {
                 const Clock::time_point now = Clock::now();
                 if (headersDue && !sent && now >= *headersDue) return CutLocked(Reason::headersLate);
                 if (transferDue && now >= *transferDue) return CutLocked(Reason::transferLate);
                 std::optional<Clock::time_point> next = transferDue;
                 if (headersDue && !sent) next = next ? std::min(*next, *headersDue) : headersDue;
                 if (next) {
-                    changed.wait_until(lock, finish, *next, [] { return false; });
+                    changed.wait_until(lock, *next);
                 } else {
-                    changed.wait(lock, finish, [] { return false; });
+                    changed.wait(lock);
                 }
             }
         });

@@ -1,0 +1,66 @@
+# Wine for the Windows build, as scripts/test --windows and scripts/run --windows need it. Sourced.
+#   kobanto_wine_prefix DIR    a fresh prefix of the run's own in DIR (never the user's), exported as
+#                              WINEPREFIX, with the settings the windows rely on
+#   kobanto_wine_display       an X display for the windows: the one there is, else Xvfb
+#   kobanto_wine_end           stops what the two started (call it on exit)
+
+kobanto_wine_prefix() {
+  # Wine's ANSI code page is 932 only under a Japanese locale; 1252 otherwise.
+  if ! locale -a | grep -qix 'ja_JP.utf8'; then
+    if [ "$(id -u)" -eq 0 ]; then
+      localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+    else
+      echo "The ja_JP.UTF-8 locale is missing. Make it with: sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8" >&2
+      return 1
+    fi
+  fi
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8
+  rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
+  # Wine's background services would inherit the callers' output pipes (CTest's among them) and stall
+  # them: they start here, with their output elsewhere, and end with the run.
+  wineserver -p
+  wine cmd /c exit >/dev/null 2>&1
+  # "MS UI Gothic", the templates' face, is IPA P Gothic here (MS Shell Dlg is MS UI Gothic under a
+  # Japanese locale); unmanaged windows close at once without a window manager; sound goes to ALSA.
+  local settings="$WINEPREFIX/kobanto.reg"
+  cat >"$settings" <<'REG'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS UI Gothic"="IPAPGothic"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Audio"="alsa"
+REG
+  wine regedit "$settings" >/dev/null 2>&1
+}
+
+kobanto_wine_xvfb_pid=
+kobanto_wine_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local display
+  for display in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    kobanto_wine_xvfb_pid=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$display" ] && break
+      sleep 0.1
+    done
+    export DISPLAY=":$display"
+    return 0
+  done
+  echo "no free X display for Xvfb" >&2
+  return 1
+}
+
+kobanto_wine_end() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "$kobanto_wine_xvfb_pid" ]; then
+    kill "$kobanto_wine_xvfb_pid" 2>/dev/null || true
+    wait "$kobanto_wine_xvfb_pid" 2>/dev/null || true
+  fi
+}
