@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/test_socket.h"
+
 namespace test {
 
 class TestHttpServer {
@@ -31,12 +33,12 @@ public:
 
     private:
         friend class TestHttpServer;
-        Exchange(int fd, int stopFd, int index, std::string request)
-            : fd_(fd), stopFd_(stopFd), index_(index), request_(std::move(request))
+        Exchange(const Socket& connection, const WakeUp& stop, int index, std::string request)
+            : connection_(connection), stop_(stop), index_(index), request_(std::move(request))
         {
         }
-        int fd_;
-        int stopFd_;
+        const Socket& connection_;
+        const WakeUp& stop_;
         int index_;
         std::string request_;
     };
@@ -56,11 +58,11 @@ public:
 
 private:
     void Serve();
-    std::optional<std::string> ReadHead(int fd);
+    std::optional<std::string> ReadHead(const Socket& connection);
 
     Script script_;
-    int listenFd_ = -1;
-    int stopFd_ = -1;
+    Socket listener_;
+    WakeUp stop_;
     std::uint16_t port_ = 0;
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;

@@ -1,6 +1,10 @@
-// The client over WinINet itself, in its blocking mode. The layer's limits and the stop end a call
-// in progress the one way WinINet offers: another thread closes the request handle, and the call
-// returns failed. WinINet follows redirects and takes the proxy from the system's settings.
+// The client over WinINet itself, in its asynchronous mode. A call that waits on the network returns
+// at once as pending, and the thread that made it waits for its completion beside the stop, the
+// interrupt and the layer's deadlines. When one of those comes first, that same thread cancels the
+// call the way WinINet provides for a pending one, by closing the request handle, and never uses the
+// handle again; what the cancelled call still writes into (its buffer, its count) lives until WinINet
+// reports the handle closed. No other thread ever touches a handle: a stop or a deadline only sets
+// an event. WinINet follows redirects and takes the proxy from the system's settings.
 #include "platform/http/http_client.h"
 
 #include <windows.h>
@@ -8,11 +12,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace http {
 namespace {
@@ -20,6 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kChunkBytes = 16 * 1024;
+// The longest request target taken, libcurl's bound on a URL: both builds refuse the same addresses.
+constexpr std::size_t kMaxTargetBytes = 8'000'000;
 
 std::wstring Wide(std::string_view text)
 {
@@ -29,8 +36,102 @@ std::wstring Wide(std::string_view text)
 
 void SetTimeout(HINTERNET handle, DWORD option, std::chrono::milliseconds limit)
 {
-    DWORD value = static_cast<DWORD>(limit.count());
+    DWORD value = static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(limit.count(), MAXDWORD));
     InternetSetOptionW(handle, option, &value, sizeof value);
+}
+
+// What the pending call of one request writes into; shared with the status callback until WinINet
+// reports the request's handle closed, however long a cancelled call takes to let go of it.
+struct Pending {
+    HANDLE completed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool failed = false;  // the last completed call
+    DWORD available = 0;
+    DWORD count = 0;
+    char chunk[kChunkBytes];
+
+    ~Pending()
+    {
+        if (completed != nullptr) CloseHandle(completed);
+    }
+};
+
+// The requests whose calls may complete, by the context value each request handle carries: a
+// number of its own, never reused, where handle values are reused as soon as they are closed.
+// Never destroyed: a cancelled call may complete on WinINet's own thread while the process ends.
+struct Registry {
+    std::mutex mutex;
+    DWORD_PTR last = 0;
+    std::map<DWORD_PTR, std::shared_ptr<Pending>> requests;
+
+    DWORD_PTR Add(std::shared_ptr<Pending> pending)
+    {
+        std::lock_guard lock(mutex);
+        requests.emplace(++last, std::move(pending));
+        return last;
+    }
+};
+
+Registry& Requests()
+{
+    static Registry* registry = new Registry;
+    return *registry;
+}
+
+void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD)
+{
+    if (status != INTERNET_STATUS_REQUEST_COMPLETE && status != INTERNET_STATUS_HANDLE_CLOSING) return;
+    Registry& registry = Requests();
+    std::shared_ptr<Pending> pending;
+    {
+        std::lock_guard lock(registry.mutex);
+        const auto found = registry.requests.find(context);
+        if (found == registry.requests.end()) return;
+        pending = found->second;
+        if (status == INTERNET_STATUS_HANDLE_CLOSING) {
+            registry.requests.erase(found);
+            return;
+        }
+    }
+    // dwResult tells success; dwError is the error of a failed call, but the count of bytes available
+    // after InternetQueryDataAvailable.
+    pending->failed = static_cast<const INTERNET_ASYNC_RESULT*>(information)->dwResult == 0;
+    SetEvent(pending->completed);
+}
+
+// A number of a header the response carries, or nullopt.
+std::optional<unsigned long long> NumericHeader(HINTERNET request, DWORD query)
+{
+    char text[32] = {};
+    DWORD size = sizeof text - 1;
+    if (!HttpQueryInfoA(request, query, text, &size, nullptr)) return std::nullopt;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text) return std::nullopt;
+    return value;
+}
+
+bool CarriesHeader(HINTERNET request, const char* name)
+{
+    char text[64] = {};
+    std::strncpy(text, name, sizeof text - 1);
+    DWORD size = sizeof text;
+    return HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, text, &size, nullptr) ||
+           GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
+// True when the response carries a header line after its status line, as every HTTP/1 reply does.
+bool HasHeaderLine(HINTERNET request)
+{
+    DWORD size = 0;
+    if (HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return false;
+    }
+    std::string headers(size, '\0');
+    if (!HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &size, nullptr)) return false;
+    headers.resize(size);
+    const std::size_t statusEnd = headers.find("\r\n");
+    return statusEnd != std::string::npos && headers.find_first_not_of("\r\n", statusEnd) != std::string::npos;
 }
 
 }  // namespace
@@ -38,6 +139,7 @@ void SetTimeout(HINTERNET handle, DWORD option, std::chrono::milliseconds limit)
 bool StartUp() { return true; }
 
 struct Session::Impl {
+    std::string agent;
     SessionOptions options;
     HINTERNET internet = nullptr;
 
@@ -49,15 +151,11 @@ struct Session::Impl {
 
 Session::Session(std::string agent, SessionOptions options) : impl_(std::make_unique<Impl>())
 {
+    impl_->agent = std::move(agent);
     impl_->options = std::move(options);
-    impl_->internet = InternetOpenW(Wide(agent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    if (impl_->internet != nullptr) {
-        const Limits& limits = impl_->options.limits;
-        SetTimeout(impl_->internet, INTERNET_OPTION_CONNECT_TIMEOUT, limits.connect);
-        SetTimeout(impl_->internet, INTERNET_OPTION_SEND_TIMEOUT, limits.headers);
-        // A receive that waits this long for a byte fails, as a transfer slower than a byte a second does.
-        SetTimeout(impl_->internet, INTERNET_OPTION_RECEIVE_TIMEOUT, limits.lowSpeedTime);
-    }
+    impl_->internet =
+        InternetOpenW(Wide(impl_->agent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+    if (impl_->internet != nullptr) InternetSetStatusCallbackW(impl_->internet, &OnStatus);
 }
 
 Session::~Session() = default;
@@ -71,116 +169,116 @@ Connection::Connection(Session& session, const Target& target)
 struct Request::Impl {
     Session::Impl& session;
     HINTERNET connection = nullptr;
-    HINTERNET request = nullptr;
+    HINTERNET request = nullptr;  // nullptr once closed, a cancelled call's included
+    std::shared_ptr<Pending> pending = std::make_shared<Pending>();
+    // Set from any thread by the stop or the interrupt: ends the wait for a pending call.
+    HANDLE wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     int status = 0;
     bool sent = false;
     bool finished = false;
-    std::string pending;  // body received and not yet read
-    std::size_t pos = 0;  // start of the unread part of pending
+    bool cancelled = false;  // by the interrupt: nothing more can be read
+    bool cutShort = false;   // the connection closed before the body was whole
+    std::string body;        // received and not yet read
+    std::size_t pos = 0;     // start of the unread part of body
     std::size_t received = 0;
-
-    // Guards the handles against the closer, which closes them from the watchdog or a stop.
-    std::mutex mutex;
-    std::condition_variable_any changed;
-    enum class Reason { none, stopped, interrupted, headersLate, transferLate } cut = Reason::none;
-    std::optional<Clock::time_point> headersDue;
-    std::optional<Clock::time_point> transferDue;
-    bool watchdogEnds = false;  // under the mutex
-    std::thread watchdog;
+    Clock::time_point transferDue;
 
     explicit Impl(Session::Impl& s) : session(s) {}
 
     ~Impl()
     {
-        // A flag under the lock, not a stop token: winpthreads lost the stop token's wake-up of a
-        // waiting watchdog now and then, and the destructor then waited for it for good.
-        {
-            std::lock_guard lock(mutex);
-            watchdogEnds = true;
-        }
-        changed.notify_all();
-        if (watchdog.joinable()) watchdog.join();
-        CloseHandles();
+        Close();
+        if (wake != nullptr) CloseHandle(wake);
     }
 
-    void CloseHandles()
+    void Close()
     {
         if (request != nullptr) InternetCloseHandle(request);
         if (connection != nullptr) InternetCloseHandle(connection);
         request = connection = nullptr;
     }
 
-    // Under the lock: ends whatever call is in progress on the handles.
-    void CutLocked(Reason why)
-    {
-        if (cut != Reason::none) return;
-        cut = why;
-        CloseHandles();
-        changed.notify_all();
-    }
+    bool StopRequested() const { return session.options.stop.stop_requested(); }
 
-    void CutOff(Reason why)
+    // Ends the call begun on the request, which returned ok. False when the interrupt came first;
+    // raises failure when the call failed, and the reason when the stop or a deadline came first.
+    bool Complete(BOOL ok, Clock::time_point due, const char* failure, const char* late)
     {
-        std::lock_guard lock(mutex);
-        CutLocked(why);
-    }
-
-    void StartWatchdog()
-    {
-        watchdog = std::thread([this] {
-            std::unique_lock lock(mutex);
-            while (!watchdogEnds && cut == Reason::none) {
-                const Clock::time_point now = Clock::now();
-                if (headersDue && !sent && now >= *headersDue) return CutLocked(Reason::headersLate);
-                if (transferDue && now >= *transferDue) return CutLocked(Reason::transferLate);
-                std::optional<Clock::time_point> next = transferDue;
-                if (headersDue && !sent) next = next ? std::min(*next, *headersDue) : headersDue;
-                if (next) {
-                    changed.wait_until(lock, *next);
-                } else {
-                    changed.wait(lock);
-                }
+        if (ok) return true;
+        if (GetLastError() != ERROR_IO_PENDING) throw InternetError(failure);
+        const HANDLE events[] = {pending->completed, wake};
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(due, transferDue) - Clock::now());
+            const DWORD wait =
+                left.count() <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(left.count(), INFINITE - 1));
+            const DWORD woken = WaitForMultipleObjects(2, events, FALSE, wait);
+            if (woken == WAIT_OBJECT_0) {
+                ResetEvent(pending->completed);
+                if (pending->failed) throw InternetError(failure);
+                return true;
             }
-        });
-    }
-
-    [[noreturn]] void RaiseFailure(const char* what) const
-    {
-        switch (cut) {
-        case Reason::stopped: throw InternetError("the transfer was stopped");
-        case Reason::headersLate: throw InternetError("no status line and headers in time");
-        case Reason::transferLate: throw InternetError("the transfer took longer than the layer allows");
-        default: break;
+            if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_TIMEOUT || woken == WAIT_FAILED) break;
         }
-        throw InternetError(what);
+        // Cancelled: the pending call gives the handle back when it ends, and pending stays alive
+        // for it until then.
+        InternetCloseHandle(request);
+        request = nullptr;
+        if (StopRequested()) throw InternetError("the transfer was stopped");
+        if (WaitForSingleObject(wake, 0) == WAIT_OBJECT_0) {
+            cancelled = true;
+            return false;
+        }
+        throw InternetError(Clock::now() >= transferDue ? "the transfer took longer than the layer allows" : late);
     }
 
-    // The handle for a blocking call, or nullptr once the closer has been at work.
-    HINTERNET Handle()
+    // Begins a call on the request, with the completion event cleared; raises once it is closed.
+    HINTERNET Begin()
     {
-        std::lock_guard lock(mutex);
+        if (request == nullptr)
+            throw InternetError(StopRequested() ? "the transfer was stopped" : "the request is closed");
+        ResetEvent(pending->completed);
         return request;
     }
 
-    // Reads the next piece of the body into pending; false once it has ended.
+    // Reads the next piece of the body into body, waiting until one has arrived; false once the body
+    // has ended, or once the interrupt came first (cancelled).
     bool ReadMore()
     {
-        HINTERNET handle = Handle();
-        if (handle == nullptr) RaiseFailure("the request is closed");
-        char chunk[kChunkBytes];
-        DWORD count = 0;
-        if (!InternetReadFile(handle, chunk, sizeof chunk, &count)) {
-            std::lock_guard lock(mutex);
-            if (cut == Reason::interrupted) return true;
-            RaiseFailure("the connection failed while the body was read");
+        constexpr const char* kBroken = "the connection failed while the body was read";
+        constexpr const char* kLate = "the transfer took longer than the layer allows";
+        for (;;) {
+            HINTERNET handle = Begin();
+            if (InternetQueryDataAvailable(handle, &pending->available, 0, 0)) break;
+            if (!Complete(FALSE, transferDue, kBroken, kLate)) return false;
         }
-        if (count == 0) return false;
-        if (count > session.options.maxBodyBytes - received) {
+        if (pending->available == 0) {
+            CheckWhole();
+            return false;
+        }
+        HINTERNET handle = Begin();
+        const DWORD size = std::min(pending->available, kChunkBytes);
+        if (!Complete(InternetReadFile(handle, pending->chunk, size, &pending->count), transferDue, kBroken, kLate)) {
+            return false;
+        }
+        if (pending->count == 0) {
+            CheckWhole();
+            return false;
+        }
+        if (pending->count > session.options.maxBodyBytes - received) {
             throw InternetError("the response body is larger than the layer accepts");
         }
-        pending.append(chunk, count);
-        received += count;
+        body.append(pending->chunk, pending->count);
+        received += pending->count;
         return true;
+    }
+
+    // WinINet ends a body cut short by a closed connection as if it were whole: what was read is
+    // delivered, then the read fails.
+    void CheckWhole()
+    {
+        if (CarriesHeader(request, "Transfer-Encoding")) return;  // chunked: WinINet checks the chunks
+        const std::optional<unsigned long long> length = NumericHeader(request, HTTP_QUERY_CONTENT_LENGTH);
+        cutShort = length && received < *length;
     }
 };
 
@@ -188,19 +286,39 @@ Request::Request(Connection& connection, std::string_view object)
     : impl_(std::make_unique<Impl>(*connection.session_.impl_))
 {
     Impl& impl = *impl_;
-    if (impl.session.internet == nullptr) throw InternetError("the internet library could not open a session");
+    if (impl.session.internet == nullptr || impl.pending->completed == nullptr || impl.wake == nullptr) {
+        throw InternetError("the internet library could not open a session");
+    }
     if (connection.port_ < 1 || connection.port_ > 0xFFFF) throw InternetError("the port is out of range");
+    const std::string target = EncodeRequestTarget(object);
+    if (target.size() > kMaxTargetBytes) throw InternetError("the URL is not one the HTTP layer can request");
     std::string host = connection.host_;
     // WinINet takes an IPv6 literal without its brackets.
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    // No context: nothing waits on the connection handle itself.
     impl.connection =
         InternetConnectW(impl.session.internet, Wide(host).c_str(), static_cast<INTERNET_PORT>(connection.port_),
-                         nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1);
+                         nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     if (impl.connection == nullptr) throw InternetError("the internet library could not open a connection");
-    const std::string target = EncodeRequestTarget(object);
-    impl.request =
-        HttpOpenRequestA(impl.connection, "GET", target.c_str(), nullptr, nullptr, nullptr, INTERNET_FLAG_RELOAD, 1);
-    if (impl.request == nullptr) throw InternetError("the URL is not one the HTTP layer can request");
+    const DWORD_PTR context = Requests().Add(impl.pending);
+    impl.request = HttpOpenRequestA(impl.connection, "GET", target.c_str(), nullptr, nullptr, nullptr,
+                                    INTERNET_FLAG_RELOAD, context);
+    if (impl.request == nullptr) {
+        Registry& registry = Requests();
+        std::lock_guard lock(registry.mutex);
+        registry.requests.erase(context);
+        throw InternetError("the URL is not one the HTTP layer can request");
+    }
+    const Limits& limits = impl.session.options.limits;
+    SetTimeout(impl.request, INTERNET_OPTION_CONNECT_TIMEOUT, limits.connect);
+    SetTimeout(impl.request, INTERNET_OPTION_SEND_TIMEOUT, limits.headers);
+    // A receive that waits this long for a byte fails, as a transfer slower than a byte a second does.
+    SetTimeout(impl.request, INTERNET_OPTION_RECEIVE_TIMEOUT, limits.lowSpeedTime);
+    // The agent name is the request's User-Agent from the start, so that a header block added in
+    // add-if-new mode keeps it.
+    const std::string agent = "User-Agent: " + impl.session.agent + "\r\n";
+    HttpAddRequestHeadersA(impl.request, agent.c_str(), static_cast<DWORD>(agent.size()),
+                           HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
 }
 
 Request::~Request() = default;
@@ -219,7 +337,6 @@ bool Request::AddHeadersIfNew(std::string_view block)
             wellFormed = false;
             continue;
         }
-        // A header the request carries already (the session's User-Agent among them) keeps its value.
         const std::string header = std::string(line) + "\r\n";
         HttpAddRequestHeadersA(impl_->request, header.c_str(), static_cast<DWORD>(header.size()),
                                HTTP_ADDREQ_FLAG_ADD_IF_NEW);
@@ -232,29 +349,23 @@ void Request::Send()
     Impl& impl = *impl_;
     const Limits& limits = impl.session.options.limits;
     const Clock::time_point start = Clock::now();
-    {
-        std::lock_guard lock(impl.mutex);
-        // WinINet connects within the send: the status and headers are due after both waits.
-        impl.headersDue = start + limits.connect + limits.headers;
-        impl.transferDue = start + limits.transfer;
-    }
-    impl.StartWatchdog();
-    const std::stop_callback stop(impl.session.options.stop, [&impl] { impl.CutOff(Impl::Reason::stopped); });
-    if (impl.session.options.stop.stop_requested()) impl.RaiseFailure("the transfer was stopped");
-    HINTERNET handle = impl.Handle();
-    if (handle == nullptr || !HttpSendRequestA(handle, nullptr, 0, nullptr, 0)) {
-        std::lock_guard lock(impl.mutex);
-        impl.RaiseFailure("the request could not be sent or had no answer");
-    }
+    impl.transferDue = start + limits.transfer;
+    // WinINet connects within the send: the status and headers are due after both waits.
+    const Clock::time_point headersDue = start + limits.connect + limits.headers;
+    const std::stop_callback stop(impl.session.options.stop, [&impl] { SetEvent(impl.wake); });
+    if (impl.StopRequested()) throw InternetError("the transfer was stopped");
+    HINTERNET handle = impl.Begin();
+    impl.Complete(HttpSendRequestA(handle, nullptr, 0, nullptr, 0), headersDue,
+                  "the request could not be sent or had no answer", "no status line and headers in time");
     DWORD status = 0;
     DWORD size = sizeof status;
     if (!HttpQueryInfoA(handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
         throw InternetError("the response carries no status");
     }
-    std::lock_guard lock(impl.mutex);
+    // A reply without a status line WinINet takes for HTTP/0.9: status 200, no header at all.
+    if (!HasHeaderLine(handle)) throw InternetError("the response carries no status line");
     impl.status = static_cast<int>(status);
     impl.sent = true;
-    impl.changed.notify_all();
 }
 
 int Request::StatusCode() const { return impl_->status; }
@@ -265,27 +376,28 @@ std::size_t Request::ReadLine(char* buffer, std::size_t maxCount, const std::sto
     if (maxCount == 0) return 0;
     if (!impl.sent) throw InternetError("the request has not been sent");
     const std::size_t limit = maxCount - 1;
-    const std::stop_callback stop(impl.session.options.stop, [&impl] { impl.CutOff(Impl::Reason::stopped); });
-    const std::stop_callback wake(interrupt, [&impl] { impl.CutOff(Impl::Reason::interrupted); });
+    const std::stop_callback stop(impl.session.options.stop, [&impl] { SetEvent(impl.wake); });
+    const std::stop_callback wake(interrupt, [&impl] { SetEvent(impl.wake); });
     for (;;) {
-        const std::string_view unread = std::string_view(impl.pending).substr(impl.pos);
+        const std::string_view unread = std::string_view(impl.body).substr(impl.pos);
         const std::size_t lineFeed = unread.substr(0, limit).find('\n');
-        if (lineFeed != std::string_view::npos || unread.size() >= limit || impl.finished ||
+        if (lineFeed != std::string_view::npos || unread.size() >= limit || impl.finished || impl.cancelled ||
             interrupt.stop_requested()) {
             const std::size_t count =
                 lineFeed != std::string_view::npos ? lineFeed + 1 : std::min(unread.size(), limit);
+            if (count == 0 && impl.cancelled && !interrupt.stop_requested()) {
+                throw InternetError("the request was interrupted");
+            }
+            if (count == 0 && impl.cutShort) throw InternetError("the connection closed before the body was whole");
             std::memcpy(buffer, unread.data(), count);
             buffer[count] = '\0';
             impl.pos += count;
             return count;
         }
-        if (impl.session.options.stop.stop_requested()) {
-            std::lock_guard lock(impl.mutex);
-            impl.RaiseFailure("the transfer was stopped");
-        }
-        impl.pending.erase(0, impl.pos);
+        if (impl.StopRequested()) throw InternetError("the transfer was stopped");
+        impl.body.erase(0, impl.pos);
         impl.pos = 0;
-        if (!impl.ReadMore()) impl.finished = true;
+        if (!impl.ReadMore() && !impl.cancelled) impl.finished = true;
     }
 }
 
