@@ -21,16 +21,23 @@ const char* FindWithin(const char* at, const char* last, std::string_view needle
 {
     const std::size_t length = needle.size();
 #if defined(__SSE2__)
-    // Sixteen positions at a time: those whose first and last bytes match are compared whole.
-    constexpr std::ptrdiff_t kBlock = 16;
+    // Thirty-two positions at a time, as two rows of sixteen: those whose first and last bytes match
+    // are compared whole.
+    constexpr std::ptrdiff_t kRow = 16;
     const __m128i firstByte = _mm_set1_epi8(needle.front());
     const __m128i lastByte = _mm_set1_epi8(needle.back());
-    for (; last - at >= kBlock - 1; at += kBlock) {
-        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i lasts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + length - 1));
-        unsigned candidates =
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(firsts, firstByte), _mm_cmpeq_epi8(lasts, lastByte)));
-        for (; candidates != 0; candidates &= candidates - 1) {
+    const auto matches = [&](const char* row) {
+        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i lasts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + length - 1));
+        return _mm_and_si128(_mm_cmpeq_epi8(firsts, firstByte), _mm_cmpeq_epi8(lasts, lastByte));
+    };
+    for (; last - at >= 2 * kRow - 1; at += 2 * kRow) {
+        const __m128i low = matches(at);
+        const __m128i high = matches(at + kRow);
+        if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
+        for (unsigned candidates =
+                 static_cast<unsigned>(_mm_movemask_epi8(low)) | static_cast<unsigned>(_mm_movemask_epi8(high)) << kRow;
+             candidates != 0; candidates &= candidates - 1) {
             const char* candidate = at + __builtin_ctz(candidates);
             if (std::memcmp(candidate, needle.data(), length) == 0) return candidate;
         }
