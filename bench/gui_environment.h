@@ -30,8 +30,7 @@ struct GuiEnvironment : Environment {
 inline void FinishPendingWork()
 {
     QEventLoop loop;
-    while (loop.processEvents(QEventLoop::AllEvents)) {
-    }
+    while (loop.processEvents(QEventLoop::AllEvents)) {}
 }
 
 }  // namespace bench
