@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEventLoop>
 
 #include <cstdlib>
 #include <memory>
@@ -22,5 +23,14 @@ struct GuiEnvironment : Environment {
 
     std::unique_ptr<QApplication> application;
 };
+
+// Runs what is due (posted events, among them the repaint a command leaves behind, and due timers)
+// and whatever that posts in turn, until nothing is left: what the program's main loop does after a
+// command, so that it is not charged to the next one.
+inline void FinishPendingWork()
+{
+    QEventLoop loop;
+    while (loop.processEvents(QEventLoop::AllEvents)) {}
+}
 
 }  // namespace bench

@@ -9,19 +9,26 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
         if (!median && run.run_type != Run::RT_Iteration) continue;
         Figures& figures = (median ? medians_ : singles_)[run.run_name.function_name];
         figures.realTime = run.GetAdjustedRealTime();
+        figures.seconds = figures.realTime / benchmark::GetTimeUnitMultiplier(run.time_unit);
         for (const auto& [name, counter] : run.counters) figures.counters[name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
 }
 
-std::optional<double> RatioReporter::Figure(const std::string& benchmark, const std::string& counter) const
+const RatioReporter::Figures* RatioReporter::Find(const std::string& benchmark) const
 {
     const auto& runs = medians_.empty() ? singles_ : medians_;
     const auto run = runs.find(benchmark);
-    if (run == runs.end()) return std::nullopt;
-    if (counter.empty()) return run->second.realTime;
-    const auto value = run->second.counters.find(counter);
-    if (value == run->second.counters.end()) return std::nullopt;
+    return run == runs.end() ? nullptr : &run->second;
+}
+
+std::optional<double> RatioReporter::Figure(const std::string& benchmark, const std::string& counter) const
+{
+    const Figures* figures = Find(benchmark);
+    if (!figures) return std::nullopt;
+    if (counter.empty()) return figures->realTime;
+    const auto value = figures->counters.find(counter);
+    if (value == figures->counters.end()) return std::nullopt;
     return value->second;
 }
 
@@ -33,4 +40,12 @@ void RatioReporter::PrintRatio(const char* figure, const char* baseline, const c
     if (!measured || !base) return;
     const std::string of = counter.empty() ? "" : " (" + counter + ")";
     std::printf("%s / %s%s: %.3fx%s\n", figure, baseline, of.c_str(), *measured / *base, note);
+}
+
+void RatioReporter::PrintDifference(const char* figure, const char* baseline, const char* note) const
+{
+    const Figures* measured = Find(figure);
+    const Figures* base = Find(baseline);
+    if (!measured || !base) return;
+    std::printf("%s - %s: %.0f us%s\n", figure, baseline, (measured->seconds - base->seconds) * 1e6, note);
 }

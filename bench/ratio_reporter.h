@@ -20,11 +20,17 @@ public:
     void PrintRatio(const char* figure, const char* baseline, const char* note = "",
                     const std::string& counter = {}) const;
 
+    // "figure - baseline: N us" of the real times, and the note, where both ran.
+    void PrintDifference(const char* figure, const char* baseline, const char* note = "") const;
+
 private:
     struct Figures {
         double realTime = 0;
+        double seconds = 0;  // the real time in seconds, whatever the benchmark's unit
         std::map<std::string, double> counters;
     };
+    const Figures* Find(const std::string& benchmark) const;
+
     std::map<std::string, Figures> medians_;
     std::map<std::string, Figures> singles_;
 };

@@ -1,7 +1,10 @@
 // A search command from the click on 検索 to the filled list, against auction-sim on loopback,
 // beside the bare fetch of the same URL in the same run: a plain libcurl easy fetch, and the
 // program's own FetchApiReply. A mouse click up to the painted list is measured too, for what the
-// user waits for. Prints the ratios to the plain fetch at the end.
+// user waits for; and the item-code lookup from its click up to the start of the status window,
+// beside the plain fetch of its URL. Between clicks the window finishes what the main loop would run
+// after a command. Prints the ratios to the plain fetch at the end, and the commands' own work: their
+// time less the plain fetch.
 #include <QAbstractButton>
 #include <QApplication>
 
@@ -18,8 +21,10 @@
 #include "client/fetch.h"
 #include "client/request_url.h"
 #include "client/settings.h"
+#include "monitor/poll_item_status.h"
 #include "platform/http/http_client.h"
 #include "platform/ui/testing/dialog_driver.h"
+#include "platform/ui/testing/modal_script.h"
 #include "platform/ui/qt/widgets.h"
 #include "res/resource.h"
 #include "tests/support/sim_process.h"
@@ -45,6 +50,38 @@ const std::string& SearchUrl()
     return url;
 }
 
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* out)
+{
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+// The reply to a plain libcurl easy fetch; empty where the fetch failed.
+std::string PlainFetch(const std::string& url)
+{
+    std::string text;
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &text);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    const CURLcode result = curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
+    if (result != CURLE_OK) text.clear();
+    return text;
+}
+
+// The URL the item-code lookup sends, for the first listing the search finds.
+const std::string& ItemCodeUrl()
+{
+    static const std::string url = [] {
+        const std::string reply = PlainFetch(SearchUrl());
+        const std::size_t start = reply.find("<itemCode>") + std::string_view("<itemCode>").size();
+        return ComposeItemCodeUrl(reply.substr(start, reply.find("</itemCode>") - start));
+    }();
+    return url;
+}
+
 // The button's click to the filled list, without the paints that a mouse press starts on its own.
 void BM_SearchCommand(benchmark::State& state)
 {
@@ -57,7 +94,7 @@ void BM_SearchCommand(benchmark::State& state)
         search->click();
         if (resultsReady != 1 || list.ItemCount() != kRows) state.SkipWithError("the search did not fill the list");
         state.PauseTiming();
-        QApplication::processEvents();
+        bench::FinishPendingWork();
         state.ResumeTiming();
     }
 }
@@ -71,33 +108,50 @@ void BM_SearchCommandPainted(benchmark::State& state)
     ui::ListView list = dlg.List(kResultList);
     for (auto _ : state) {
         ui::testing::ClickControl(dlg, kSearch);
-        QApplication::processEvents();
+        bench::FinishPendingWork();
         if (resultsReady != 1 || list.ItemCount() != kRows) state.SkipWithError("the search did not fill the list");
     }
 }
 
-std::size_t Append(char* data, std::size_t size, std::size_t count, void* out)
+// The lookup button's click up to the status window's start, shown and running its loop; the window
+// is then closed and its polling thread ended outside the measurement.
+void BM_ItemCodeLookup(benchmark::State& state)
 {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-void BM_PlainCurlFetch(benchmark::State& state)
-{
-    std::string text;
+    CKobantoDlg dlg;
+    dlg.Create();
+    const std::string& url = ItemCodeUrl();
+    dlg.SetControlText(kItemCode, url.substr(url.rfind('=') + 1));
+    auto* lookup = qobject_cast<QAbstractButton*>(ui::ControlWidget(dlg, kItemCodeStatus));
+    ui::testing::ModalScript modal;
+    bool started = false;
+    const auto startAndClose = [&](ui::Dialog& status) {
+        state.PauseTiming();
+        started = true;
+        ui::testing::ClickControl(status, res::status_dialog::kClose);
+    };
     for (auto _ : state) {
-        text.clear();
-        CURL* easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, SearchUrl().c_str());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &text);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        const CURLcode result = curl_easy_perform(easy);
-        curl_easy_cleanup(easy);
-        if (result != CURLE_OK || text.find("<Status>Success</Status>") == std::string::npos)
-            state.SkipWithError("fetch failed");
+        modal.Then(startAndClose);
+        started = false;
+        lookup->click();
+        if (!started) {
+            state.SkipWithError("the status window did not start");
+            break;
+        }
+        bench::FinishPendingWork();
+        WaitForEarlierPolling();
+        state.ResumeTiming();
     }
 }
+
+void PlainCurlFetch(benchmark::State& state, const std::string& url)
+{
+    for (auto _ : state) {
+        if (PlainFetch(url).find("<Status>Success</Status>") == std::string::npos) state.SkipWithError("fetch failed");
+    }
+}
+
+void BM_PlainCurlFetch(benchmark::State& state) { PlainCurlFetch(state, SearchUrl()); }
+void BM_PlainCurlItemCodeFetch(benchmark::State& state) { PlainCurlFetch(state, ItemCodeUrl()); }
 
 class NoWindow : public ui::OwnerWindow {
 public:
@@ -118,6 +172,8 @@ BENCHMARK(BM_PlainCurlFetch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchCommandPainted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCurlItemCodeFetch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ItemCodeLookup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -152,4 +208,6 @@ void bench::PrintRatios(const RatioReporter& reporter)
     reporter.PrintRatio("BM_FetchApiReply", "BM_PlainCurlFetch");
     reporter.PrintRatio("BM_SearchCommand", "BM_PlainCurlFetch", " (target: at most 1.2x)");
     reporter.PrintRatio("BM_SearchCommandPainted", "BM_PlainCurlFetch");
+    reporter.PrintDifference("BM_SearchCommand", "BM_PlainCurlFetch", " (own work; target: at most 700 us)");
+    reporter.PrintDifference("BM_ItemCodeLookup", "BM_PlainCurlItemCodeFetch", " (own work; target: at most 700 us)");
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/codepage/codepage.h"
+#include "tagpick/text_search.h"
 
 namespace {
 
@@ -25,46 +26,24 @@ constexpr std::size_t kClosingTagField = 64;
 // The work and conversion fields: an extracted text and its terminator.
 constexpr std::size_t kTextField = 16384;
 
-// The first occurrence of `needle` in the NUL-terminated text from `from` on, or nullptr. The text's
-// length is never taken: the scan stops at the first occurrence or at the terminator, and reads no
-// byte behind it. An empty needle occurs at `from`.
-const char* Find(const char* from, std::string_view needle)
-{
-    if (needle.empty()) return from;
-    for (const char* at = std::strchr(from, needle[0]); at; at = std::strchr(at + 1, needle[0])) {
-        // A mismatch at the text's terminator ends the comparison there: the needle holds no NUL.
-        std::size_t matched = 1;
-        while (matched < needle.size() && at[matched] == needle[matched]) ++matched;
-        if (matched == needle.size()) return at;
-    }
-    return nullptr;
-}
-
 // The occurrences of a tag one after the other, each search resuming six bytes after the previous
 // occurrence. A resume point past the end of the text ends the search.
 class Occurrences {
 public:
-    Occurrences(const char* text, std::string_view tag) : from_(text), tag_(tag) {}
+    Occurrences(text_search::Text& text, const char* start, std::string_view tag) : text_(text), from_(start), tag_(tag)
+    {
+    }
 
     const char* Next()
     {
         if (!from_) return nullptr;
-        const char* at = Find(from_, tag_);
-        from_ = at && !ResumePointPastTheEnd(at) ? at + kResumeStep : nullptr;
+        const char* at = text_.Find(from_, tag_);
+        from_ = at && text_.Holds(at, kResumeStep) ? at + kResumeStep : nullptr;
         return at;
     }
 
 private:
-    // Whether the terminator comes within six bytes of an occurrence. The tag's own bytes are none of
-    // it, and the look stops at the terminator, so the text's length is not needed.
-    bool ResumePointPastTheEnd(const char* at) const
-    {
-        for (std::size_t i = tag_.size(); i < kResumeStep; ++i) {
-            if (at[i] == '\0') return true;
-        }
-        return false;
-    }
-
+    text_search::Text& text_;
     const char* from_;  // nullptr once the search has ended
     std::string_view tag_;
 };
@@ -110,13 +89,13 @@ void Deliver(char* destination, std::string_view utf8)
 
 // The extraction step from a starting point: the start tag at or after it, the first closing tag
 // after the starting point.
-int32_t ExtractElement(char* destination, std::string_view startTag, const char* from)
+int32_t ExtractElement(char* destination, std::string_view startTag, text_search::Text& text, const char* from)
 {
     ClosingTag closingTag;
     if (!DeriveClosingTag(startTag, closingTag)) return kFailed;
-    const char* closing = Find(from, closingTag.data());
+    const char* closing = text.Find(from, closingTag.data());
     if (!closing) return kFailed;
-    const char* opening = Find(from, startTag);
+    const char* opening = text.Find(from, startTag);
     if (!opening) return kFailed;
     // A closing tag ahead of the first start tag gives the empty text.
     const std::string_view content = opening > closing ? std::string_view() : ElementContent(opening, closing);
@@ -131,7 +110,8 @@ extern "C" {
 
 int32_t XtrGetXmlItemNum(const char* text)
 {
-    Occurrences items(text, "<Item>");
+    text_search::Text reply(text);
+    Occurrences items(reply, text, "<Item>");
     int32_t count = 0;
     while (count < kOccurrenceLimit && items.Next()) ++count;
     return count == 0 ? kFailed : count;
@@ -140,15 +120,16 @@ int32_t XtrGetXmlItemNum(const char* text)
 int32_t XtrGetXmlData(char* destination, const char* startTag, int32_t occurrence, const char* text)
 {
     const std::string_view tag(startTag);
-    if (occurrence == 0) return ExtractElement(destination, tag, text);
+    text_search::Text reply(text);
+    if (occurrence == 0) return ExtractElement(destination, tag, reply, text);
 
     // Where occurrences exist but none with that number (fewer, negative, beyond the limit), the
     // result is 0 and the destination stays as it was; -1 only when there is none at all.
-    Occurrences occurrences(text, tag);
+    Occurrences occurrences(reply, text, tag);
     for (int32_t count = 1; count <= kOccurrenceLimit; ++count) {
         const char* at = occurrences.Next();
         if (!at) return count == 1 ? kFailed : kSucceeded;
-        if (count == occurrence) return ExtractElement(destination, tag, at);
+        if (count == occurrence) return ExtractElement(destination, tag, reply, at);
     }
     return kSucceeded;
 }

@@ -209,9 +209,10 @@ std::string Printable(std::string_view bytes)
 }
 
 // Random small texts of tag fragments, where occurrences meet within six bytes of each other and of
-// the end, closing tags come first and elements nest, against the contract's plain reading. Each
-// text lies in a block of exactly its length, so that a read behind its terminator shows under the
-// sanitizers.
+// the end, closing tags come first and elements nest, against the contract's plain reading. Now and
+// then a run of filler carries the fragments after it hundreds of bytes on, across the stretches in
+// which the search looks for the terminator. Each text lies in a block of exactly its length, so
+// that a read behind its terminator shows under the sanitizers.
 TEST(TagpickReference, RandomTextsGiveTheResultsAndDestinationsOfTheContract)
 {
     ASSERT_NE(Library().getXmlData, nullptr);
@@ -224,24 +225,32 @@ TEST(TagpickReference, RandomTextsGiveTheResultsAndDestinationsOfTheContract)
     static const int32_t kOccurrences[] = {INT32_MIN, -1, 0, 0, 1, 1, 2, 2, 3, 4, 5, 8, 65537};
     constexpr int kCases = 300000;
     constexpr int kMostFragments = 12;
-    constexpr std::size_t kProbeSize = 256;  // longer than any text delivered here, and its terminator
+    constexpr std::size_t kLongestFiller = 700;
     std::mt19937 random(23);
     const auto pick = [&random](const auto& table) { return table[random() % std::size(table)]; };
     int mismatches = 0;
     for (int c = 0; c < kCases; ++c) {
         std::string text;
-        for (int fragments = random() % (kMostFragments + 1); fragments > 0; --fragments) text += pick(kFragments);
+        for (int fragments = random() % (kMostFragments + 1); fragments > 0; --fragments) {
+            if (random() % 16 == 0) {
+                text.append(random() % kLongestFiller, 'x');
+            } else {
+                text += pick(kFragments);
+            }
+        }
         const std::string startTag = pick(kTags);
         const int32_t occurrence = pick(kOccurrences);
         const auto exact = std::make_unique<char[]>(text.size() + 1);
         std::memcpy(exact.get(), text.c_str(), text.size() + 1);
 
-        std::string destination(kProbeSize, kUntouched);
+        // No text delivered is longer than the text it comes from.
+        const std::size_t probeSize = text.size() + 2;
+        std::string destination(probeSize, kUntouched);
         const int32_t result = Library().getXmlData(destination.data(), startTag.c_str(), occurrence, exact.get());
         const int32_t items = Library().itemNum(exact.get());
 
         const tagpick_reference::Extraction expected = tagpick_reference::GetXmlData(startTag, occurrence, text);
-        std::string expectedDestination(kProbeSize, kUntouched);
+        std::string expectedDestination(probeSize, kUntouched);
         if (expected.utf8) {
             const std::string ansi = codepage::Utf16ToCp932(codepage::Utf8ToUtf16(*expected.utf8));
             expectedDestination.replace(0, ansi.size() + 1, ansi.c_str(), ansi.size() + 1);

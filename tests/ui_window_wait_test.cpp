@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QExposeEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -246,6 +247,40 @@ TEST(WindowWait, AnExceptionOfTheWorkReachesTheCaller)
     EXPECT_THROW(RunWhileWindowWaits(dialog, [](OwnerWindow&) { throw std::runtime_error("failed"); }),
                  std::runtime_error);
     EXPECT_TRUE(dialog.IsOpen());
+}
+
+// The worker threads serve one wait after another; a wait that starts while an earlier one's work
+// still runs does not queue behind it.
+TEST(WindowWait, AWaitStartedDuringAnotherRunsAtOnceAndBothEnd)
+{
+    ProbeDialog dialog;
+    dialog.Create();
+    Release outerMayEnd;
+    bool innerRan = false;
+    bool outerReleased = false;
+    std::thread::id outerThread;
+    std::thread::id innerThread;
+    QTimer::singleShot(0, DialogWindow(dialog), [&] {
+        RunWhileWindowWaits(dialog, [&](OwnerWindow&) {
+            innerThread = std::this_thread::get_id();
+            innerRan = true;
+        });
+        outerMayEnd.Give();
+    });
+    RunWhileWindowWaits(dialog, [&](OwnerWindow&) {
+        outerThread = std::this_thread::get_id();
+        outerReleased = outerMayEnd.Wait();
+    });
+
+    EXPECT_TRUE(innerRan);
+    EXPECT_TRUE(outerReleased) << "the inner wait queued behind the outer one";
+    EXPECT_NE(innerThread, outerThread);
+
+    // Later waits run on the threads kept from these.
+    std::vector<std::thread::id> later;
+    for (int i = 0; i < 3; ++i)
+        RunWhileWindowWaits(dialog, [&](OwnerWindow&) { later.push_back(std::this_thread::get_id()); });
+    for (const std::thread::id id : later) EXPECT_TRUE(id == outerThread || id == innerThread);
 }
 
 }  // namespace

@@ -149,9 +149,20 @@ struct Request::Impl {
             impl.tooLarge = true;
             return 0;  // ends the transfer with a write error
         }
+        if (impl.received == 0) impl.ReserveAnnouncedBody();
         impl.pending.append(data, n);
         impl.received += n;
         return n;
+    }
+
+    // Room for the body the headers announce, as far as the layer takes it, so that it is not
+    // copied again as it grows.
+    void ReserveAnnouncedBody()
+    {
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK || announced <= 0)
+            return;
+        pending.reserve(std::min(static_cast<std::size_t>(announced), session.options.maxBodyBytes));
     }
 
     [[noreturn]] void RaiseFailure() const
@@ -287,7 +298,8 @@ std::size_t Request::ReadLine(char* buffer, std::size_t maxCount, const std::sto
     if (maxCount == 0) return 0;
     if (!impl.added) throw InternetError("the request has not been sent");
     const std::size_t limit = maxCount - 1;
-    const std::stop_callback wake(interrupt, WakeSession{impl.session.multi});
+    // Registered only for a wait: most lines are read from what has already arrived.
+    std::optional<std::stop_callback<WakeSession>> wake;
     for (;;) {
         const std::string_view unread = std::string_view(impl.pending).substr(impl.pos);
         const std::size_t lineFeed = unread.substr(0, limit).find('\n');
@@ -303,6 +315,7 @@ std::size_t Request::ReadLine(char* buffer, std::size_t maxCount, const std::sto
         }
         impl.pending.erase(0, impl.pos);
         impl.pos = 0;
+        if (!wake) wake.emplace(interrupt, WakeSession{impl.session.multi});
         impl.WaitForProgress(interrupt);
     }
 }

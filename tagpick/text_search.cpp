@@ -1,0 +1,90 @@
+#include "tagpick/text_search.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace text_search {
+namespace {
+
+// The first look is short, since most searches end near where they start; each look reaches twice
+// as far as the one before, up to the longest.
+constexpr std::size_t kFirstStretch = 256;
+constexpr std::size_t kLongestStretch = 64 * 1024;
+
+// The first occurrence of `needle` starting at a position from `at` to `last`, all of whose bytes
+// are known to lie before the terminator.
+const char* FindWithin(const char* at, const char* last, std::string_view needle)
+{
+    const std::size_t length = needle.size();
+#if defined(__SSE2__)
+    // Thirty-two positions at a time, as two rows of sixteen: those whose first and last bytes match
+    // are compared whole.
+    constexpr std::ptrdiff_t kRow = 16;
+    const __m128i firstByte = _mm_set1_epi8(needle.front());
+    const __m128i lastByte = _mm_set1_epi8(needle.back());
+    const auto matches = [&](const char* row) {
+        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i lasts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + length - 1));
+        return _mm_and_si128(_mm_cmpeq_epi8(firsts, firstByte), _mm_cmpeq_epi8(lasts, lastByte));
+    };
+    for (; last - at >= 2 * kRow - 1; at += 2 * kRow) {
+        const __m128i low = matches(at);
+        const __m128i high = matches(at + kRow);
+        if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
+        for (unsigned candidates =
+                 static_cast<unsigned>(_mm_movemask_epi8(low)) | static_cast<unsigned>(_mm_movemask_epi8(high)) << kRow;
+             candidates != 0; candidates &= candidates - 1) {
+            const char* candidate = at + __builtin_ctz(candidates);
+            if (std::memcmp(candidate, needle.data(), length) == 0) return candidate;
+        }
+    }
+#endif
+    for (; at <= last; ++at) {
+        if (*at == needle.front() && std::memcmp(at, needle.data(), length) == 0) return at;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Text::Text(const char* start) : checked_(start), stretch_(kFirstStretch) {}
+
+bool Text::CheckFurther()
+{
+    if (ended_) return false;
+    // The text holds a terminator at or after checked_, and memchr stops at the first: nothing
+    // behind it is read.
+    if (const void* terminator = std::memchr(checked_, '\0', stretch_)) {
+        checked_ = static_cast<const char*>(terminator);
+        ended_ = true;
+    } else {
+        checked_ += stretch_;
+        stretch_ = std::min(2 * stretch_, kLongestStretch);
+    }
+    return true;
+}
+
+bool Text::Holds(const char* at, std::size_t length)
+{
+    while (static_cast<std::size_t>(checked_ - at) < length) {
+        if (!CheckFurther()) return false;
+    }
+    return true;
+}
+
+const char* Text::Find(const char* from, std::string_view needle)
+{
+    if (needle.empty()) return from;
+    for (const char* at = from; Holds(at, needle.size());) {
+        const char* last = checked_ - needle.size();
+        if (const char* found = FindWithin(at, last, needle)) return found;
+        at = last + 1;
+    }
+    return nullptr;
+}
+
+}  // namespace text_search
