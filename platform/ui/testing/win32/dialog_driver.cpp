@@ -155,7 +155,17 @@ void PressKey(Dialog& dialog, int id, Key key)
 // default one, which Enter presses.
 void Focus(Dialog& dialog, int id)
 {
-    SendMessageW(DialogHandle(dialog), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(dialog, id)), TRUE);
+    HWND window = DialogHandle(dialog);
+    // Under X the window manager's activation of a new window arrives some time after it is shown,
+    // and then puts the focus back where the dialog last had it: the focus moves only once the window
+    // is active, or the first key after it goes to the wrong control.
+    for (int tries = 0; tries < 200 && GetActiveWindow() != window; ++tries) {
+        SetForegroundWindow(window);
+        ProcessEvents();
+        if (GetActiveWindow() != window) Sleep(10);
+    }
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(dialog, id)), TRUE);
+    ProcessEvents();
 }
 
 void PressKeyOnFocus(Dialog& dialog, Key key)
