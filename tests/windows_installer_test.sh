@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The Windows setup program under Wine, in a prefix of its own: a silent install puts the two files,
+# the uninstaller, the Start menu shortcut and the Uninstall key in place; the installed program saves
+# its main window; an install over it replaces it; while the program runs neither the setup program
+# nor the uninstaller touches anything; the silent uninstall takes away all it put there and nothing
+# the user made. Then the portable zip's contents.
+#   windows_installer_test.sh SETUP.exe PORTABLE.zip WORK_DIR
+set -euo pipefail
+setup=$1 zip=$2 work=$3
+
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+
+rm -rf "$work" && mkdir -p "$work"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8
+# Its own wineserver: it ends with the test, whatever the test leaves running.
+trap 'wineserver -k 2>/dev/null || true; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+# The program's windows need a display; without one the test brings its own.
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 140); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+fi
+
+drive_c="$WINEPREFIX/drive_c"
+install_dir="$drive_c/Program Files/Kobanto"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kobanto (コバント).lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kobanto'
+
+# The key's values as the lines of a .reg file, "name"=value (reg export writes UTF-16).
+uninstall_key() {
+  rm -f "$drive_c/key.reg"
+  wine reg export "$key" 'C:\key.reg' >/dev/null 2>&1 || return 0
+  iconv -f UTF-16 -t UTF-8 "$drive_c/key.reg" | tr -d '\r' | grep '^"' || true
+  rm -f "$drive_c/key.reg"
+}
+# Whether the file holds the text in UTF-16, as a shell link stores its paths.
+holds_utf16() {
+  python3 -c 'import sys; sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' "$1" "$2"
+}
+installed_files() { (cd "$install_dir" 2>/dev/null && find . -type f | sort | tr '\n' ' '); }
+has_value() { grep -qxF "$1" <<<"$values"; }
+has_value_matching() { grep -qx "$1" <<<"$values"; }
+
+status=0
+wine "$setup" /S || status=$?
+wineserver -w
+check "the silent install ends with 0" test "$status" -eq 0
+check "the program, the library and the uninstaller side by side" \
+  test "$(installed_files)" = "./kobanto.exe ./tagpick.dll ./uninstall.exe "
+check "the installed files are the built ones" cmp -s "$install_dir/kobanto.exe" "$(dirname "$setup")/kobanto.exe"
+check "the Start menu shortcut" test -s "$shortcut"
+check "the shortcut starts the installed program" holds_utf16 "$shortcut" 'C:\Program Files\Kobanto\kobanto.exe'
+check "in a working directory of the user's own" holds_utf16 "$shortcut" '%LOCALAPPDATA%'
+values=$(uninstall_key)
+check "the Uninstall key names the program" has_value '"DisplayName"="Kobanto (コバント)"'
+check "the Uninstall key gives the version" has_value_matching '"DisplayVersion"="[0-9][0-9.]*"'
+check "the Uninstall key gives the size" has_value_matching '"EstimatedSize"=dword:0000[0-9a-f]*[1-9a-f][0-9a-f]*'
+check "the Uninstall key starts the uninstaller silently" \
+  has_value '"QuietUninstallString"="\"C:\\Program Files\\Kobanto\\uninstall.exe\" /S"'
+
+shot="$work/installed-main-window.png"
+wine "$install_dir/kobanto.exe" --screenshot "$(winepath -w "$shot")" >/dev/null 2>&1 || true
+check "the installed program saves its main window" test -s "$shot"
+check "the picture is a PNG" test "$(head -c 4 "$shot" 2>/dev/null | od -An -c | tr -d ' ')" = "211PNG"
+
+# Over an earlier install: the same files and one key, nothing doubled or left from before.
+status=0
+wine "$setup" /S || status=$?
+wineserver -w
+check "an install over an earlier one ends with 0" test "$status" -eq 0
+check "it leaves the same files" test "$(installed_files)" = "./kobanto.exe ./tagpick.dll ./uninstall.exe "
+check "and one shortcut" test "$(find "$(dirname "$shortcut")" -name 'Kobanto*' | wc -l)" -eq 1
+
+# While the program runs, both refuse with code 3 and change nothing.
+wine "$install_dir/kobanto.exe" >/dev/null 2>&1 &
+program=$!
+window_open() { xdotool search --name 'コバント' >/dev/null 2>&1; }
+for _ in $(seq 300); do window_open && break; sleep 0.1; done
+check "the installed program opens its window" window_open
+# _?= runs the uninstaller in place, so that its own exit code comes back; it must be the last
+# argument and unquoted, hence the folder's short name.
+short_dir=$(winepath -s 'C:\Program Files\Kobanto' | tr -d '\r')
+status=0
+wine "$short_dir\\uninstall.exe" /S "_?=$short_dir" || status=$?
+check "the uninstaller refuses while the program runs" test "$status" -eq 3
+check "and leaves every file" test "$(installed_files)" = "./kobanto.exe ./tagpick.dll ./uninstall.exe "
+status=0
+wine "$setup" /S || status=$?
+check "the setup program refuses while the program runs" test "$status" -eq 3
+kill "$program" 2>/dev/null || true
+wine taskkill /f /im kobanto.exe >/dev/null 2>&1 || true
+wineserver -w
+
+# What the user keeps in the folder stays, and so does the folder with it.
+echo "my notes" >"$install_dir/notes.txt"
+status=0
+wine "$install_dir/uninstall.exe" /S || status=$?
+wineserver -w
+check "the silent uninstall ends with 0" test "$status" -eq 0
+check "it removes its files and keeps the user's" test "$(installed_files)" = "./notes.txt "
+check "it removes the shortcut" test ! -e "$shortcut"
+check "it removes the Uninstall key" test -z "$(uninstall_key)"
+rm "$install_dir/notes.txt"
+status=0
+wine "$setup" /S && wineserver -w && wine "$install_dir/uninstall.exe" /S || status=$?
+wineserver -w
+check "an uninstall with nothing of the user's leaves no folder" test ! -e "$install_dir"
+
+# The portable zip.
+listing=$(python3 -c 'import sys, zipfile; print(" ".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip")
+check "the zip holds the program, the library and the README" test "$listing" = "README.txt kobanto.exe tagpick.dll"
+readme=$(python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("README.txt"))' "$zip")
+check "the README is in Japanese and English" bash -c 'grep -q "使い方" <<<"$1" && grep -q "English" <<<"$1"' _ "$readme"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
