@@ -15,20 +15,18 @@ check() {  # check DESCRIPTION COMMAND...
 }
 
 rm -rf "$work" && mkdir -p "$work"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8
-# Its own wineserver: it ends with the test, whatever the test leaves running.
-trap 'wineserver -k 2>/dev/null || true; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
-wineboot -i >/dev/null 2>&1
-wineserver -w
-
-# The program's windows need a display; without one the test brings its own.
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 140); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-fi
+# A prefix of the test's own, set up as for the other tests (locale, the dialog face, sound), and
+# its own wineserver, which ends with the test whatever the test leaves running.
+source "$(dirname "$0")/../scripts/wine.sh"
+trap kobanto_wine_end EXIT
+kobanto_wine_display
+kobanto_wine_prefix "$work/prefix"
+# Not the persistent server the prefix starts with: the test waits for each step's processes with
+# wineserver -w, which returns once the server has ended. Every Wine process writes to the log, so
+# that none of Wine's services holds CTest's output open.
+wineserver -k
+wine_log="$work/wine.log"
+run_wine() { wine "$@" >>"$wine_log" 2>&1; }
 
 drive_c="$WINEPREFIX/drive_c"
 install_dir="$drive_c/Program Files/Kobanto"
@@ -38,7 +36,7 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kobanto'
 # The key's values as the lines of a .reg file, "name"=value (reg export writes UTF-16).
 uninstall_key() {
   rm -f "$drive_c/key.reg"
-  wine reg export "$key" 'C:\key.reg' >/dev/null 2>&1 || return 0
+  run_wine reg export "$key" 'C:\key.reg' || return 0
   iconv -f UTF-16 -t UTF-8 "$drive_c/key.reg" | tr -d '\r' | grep '^"' || true
   rm -f "$drive_c/key.reg"
 }
@@ -51,7 +49,7 @@ has_value() { grep -qxF "$1" <<<"$values"; }
 has_value_matching() { grep -qx "$1" <<<"$values"; }
 
 status=0
-wine "$setup" /S || status=$?
+run_wine "$setup" /S || status=$?
 wineserver -w
 check "the silent install ends with 0" test "$status" -eq 0
 check "the program, the library and the uninstaller side by side" \
@@ -68,42 +66,42 @@ check "the Uninstall key starts the uninstaller silently" \
   has_value '"QuietUninstallString"="\"C:\\Program Files\\Kobanto\\uninstall.exe\" /S"'
 
 shot="$work/installed-main-window.png"
-wine "$install_dir/kobanto.exe" --screenshot "$(winepath -w "$shot")" >/dev/null 2>&1 || true
+run_wine "$install_dir/kobanto.exe" --screenshot "$(winepath -w "$shot" 2>/dev/null)" || true
 check "the installed program saves its main window" test -s "$shot"
 check "the picture is a PNG" test "$(head -c 4 "$shot" 2>/dev/null | od -An -c | tr -d ' ')" = "211PNG"
 
 # Over an earlier install: the same files and one key, nothing doubled or left from before.
 status=0
-wine "$setup" /S || status=$?
+run_wine "$setup" /S || status=$?
 wineserver -w
 check "an install over an earlier one ends with 0" test "$status" -eq 0
 check "it leaves the same files" test "$(installed_files)" = "./kobanto.exe ./tagpick.dll ./uninstall.exe "
 check "and one shortcut" test "$(find "$(dirname "$shortcut")" -name 'Kobanto*' | wc -l)" -eq 1
 
 # While the program runs, both refuse with code 3 and change nothing.
-wine "$install_dir/kobanto.exe" >/dev/null 2>&1 &
+run_wine "$install_dir/kobanto.exe" &
 program=$!
 window_open() { xdotool search --name 'コバント' >/dev/null 2>&1; }
 for _ in $(seq 300); do window_open && break; sleep 0.1; done
 check "the installed program opens its window" window_open
 # _?= runs the uninstaller in place, so that its own exit code comes back; it must be the last
 # argument and unquoted, hence the folder's short name.
-short_dir=$(winepath -s 'C:\Program Files\Kobanto' | tr -d '\r')
+short_dir=$(winepath -s 'C:\Program Files\Kobanto' 2>/dev/null | tr -d '\r')
 status=0
-wine "$short_dir\\uninstall.exe" /S "_?=$short_dir" || status=$?
+run_wine "$short_dir\\uninstall.exe" /S "_?=$short_dir" || status=$?
 check "the uninstaller refuses while the program runs" test "$status" -eq 3
 check "and leaves every file" test "$(installed_files)" = "./kobanto.exe ./tagpick.dll ./uninstall.exe "
 status=0
-wine "$setup" /S || status=$?
+run_wine "$setup" /S || status=$?
 check "the setup program refuses while the program runs" test "$status" -eq 3
 kill "$program" 2>/dev/null || true
-wine taskkill /f /im kobanto.exe >/dev/null 2>&1 || true
+run_wine taskkill /f /im kobanto.exe || true
 wineserver -w
 
 # What the user keeps in the folder stays, and so does the folder with it.
 echo "my notes" >"$install_dir/notes.txt"
 status=0
-wine "$install_dir/uninstall.exe" /S || status=$?
+run_wine "$install_dir/uninstall.exe" /S || status=$?
 wineserver -w
 check "the silent uninstall ends with 0" test "$status" -eq 0
 check "it removes its files and keeps the user's" test "$(installed_files)" = "./notes.txt "
@@ -111,7 +109,7 @@ check "it removes the shortcut" test ! -e "$shortcut"
 check "it removes the Uninstall key" test -z "$(uninstall_key)"
 rm "$install_dir/notes.txt"
 status=0
-wine "$setup" /S && wineserver -w && wine "$install_dir/uninstall.exe" /S || status=$?
+run_wine "$setup" /S && wineserver -w && run_wine "$install_dir/uninstall.exe" /S || status=$?
 wineserver -w
 check "an uninstall with nothing of the user's leaves no folder" test ! -e "$install_dir"
 

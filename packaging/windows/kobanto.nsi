@@ -14,7 +14,7 @@ SetCompressor /SOLID lzma
 !define PRODUCT "Kobanto"
 !define SHORTCUT "Kobanto (コバント).lnk"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kobanto"
-; The program holds this mutex while it runs (see platform/ui/win32).
+; The program holds this mutex while it runs (its application object, platform/ui/win32).
 !define RUNNING_MUTEX "Kobanto.Running"
 
 Name "Kobanto (コバント) ${VERSION}"
