@@ -161,6 +161,7 @@ void Focus(Dialog& dialog, int id)
     // is active, or the first key after it goes to the wrong control.
     for (int tries = 0; tries < 200 && GetActiveWindow() != window; ++tries) {
         SetForegroundWindow(window);
+        SetActiveWindow(window);
         ProcessEvents();
         if (GetActiveWindow() != window) Sleep(10);
     }
