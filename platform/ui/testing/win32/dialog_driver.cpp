@@ -155,7 +155,12 @@ void PressKey(Dialog& dialog, int id, Key key)
 // default one, which Enter presses.
 void Focus(Dialog& dialog, int id)
 {
-    SendMessageW(DialogHandle(dialog), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(dialog, id)), TRUE);
+    // The window comes to the front first, as the user's click brings it: a window of a program that
+    // is not in the foreground keeps no keyboard focus (several test programs share one display).
+    HWND window = DialogHandle(dialog);
+    SetForegroundWindow(window);
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(dialog, id)), TRUE);
+    ProcessEvents();
 }
 
 void PressKeyOnFocus(Dialog& dialog, Key key)
