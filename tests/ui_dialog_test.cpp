@@ -16,11 +16,11 @@
 
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/widgets.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
-#include "platform/ui/qt/widgets.h"
 #include "tests/support/ui_doubles.h"
 
 namespace ui {

@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/qt/widgets.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
-#include "platform/ui/qt/widgets.h"
 #include "platform/ui/window_wait.h"
 #include "tests/support/event_probes.h"
 #include "tests/support/ui_doubles.h"

@@ -46,7 +46,7 @@ enum class Exchange { Load, Save };  // UpdateData(FALSE) and UpdateData(TRUE)
 namespace detail {
 class DialogWidget;
 struct DialogAccess;  // the platform implementation's own way in
-}
+}  // namespace detail
 
 class Dialog : public OwnerWindow {
 public:

@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 
-#include "platform/ui/qt/detail/qt_text.h"
 #include "platform/ui/detail/standard_cursor.h"
+#include "platform/ui/qt/detail/qt_text.h"
 #include "platform/ui/qt/widgets.h"
 
 namespace ui {

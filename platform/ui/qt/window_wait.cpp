@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "platform/ui/dialog.h"
-#include "platform/ui/stop_signal.h"
 #include "platform/ui/qt/widgets.h"
+#include "platform/ui/stop_signal.h"
 
 namespace ui {
 
