@@ -1,11 +1,5 @@
 // A window whose command waits on a worker thread: it paints, takes no input, and the work's message
 // boxes open on the user-interface thread.
-#include <QApplication>
-#include <QExposeEvent>
-#include <QThread>
-#include <QWidget>
-#include <QWindow>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,20 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/qt/widgets.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
 #include "platform/ui/window_wait.h"
-#include "tests/support/event_probes.h"
 #include "tests/support/ui_doubles.h"
 
 namespace ui {
 namespace {
 
 using namespace std::chrono_literals;
-using test::PaintCounter;
-using test::RepeatUntilDone;
 using testing::ProbeDialog;
 namespace driver = ui::testing;
 
@@ -65,9 +55,7 @@ TEST(WindowWait, TheWindowPaintsAndTakesNoInputWhileTheWorkWaits)
     dialog.Record(Event::Click, 1000);
     dialog.Record(Event::Click, 1015);
     dialog.Create();
-    QWidget* window = DialogWindow(dialog);
-    ASSERT_NE(window, nullptr);
-    const PaintCounter counter(window);
+    driver::PaintProbe paints(dialog);
     Release release;
     bool exposed = false;
     int paintsBeforeExpose = 0;
@@ -75,7 +63,7 @@ TEST(WindowWait, TheWindowPaintsAndTakesNoInputWhileTheWorkWaits)
     std::thread::id workedOn;
     bool released = false;
 
-    RepeatUntilDone(window, [&] {
+    driver::RepeatUntilDone(dialog, [&] {
         if (!exposed) {
             // What the user does while the command waits, and the window system asking for paint.
             driver::ClickControl(dialog, 1000);
@@ -83,12 +71,12 @@ TEST(WindowWait, TheWindowPaintsAndTakesNoInputWhileTheWorkWaits)
             driver::PressKey(dialog, 1002, driver::Key::Enter);
             driver::RightClickFreeArea(dialog, 400, 230);
             driver::PressCloseBox(dialog);
-            paintsBeforeExpose = counter.paints;
-            QCoreApplication::postEvent(window->windowHandle(), new QExposeEvent(QRegion(window->rect())));
+            paintsBeforeExpose = paints.Paints();
+            paints.RequestPaint();
             exposed = true;
             return false;
         }
-        if (counter.paints == paintsBeforeExpose) return false;
+        if (paints.Paints() == paintsBeforeExpose) return false;
         release.Give();
         return true;
     });
@@ -136,11 +124,11 @@ public:
     explicit BoxesWithTheirThread(Steps& steps) : steps_(steps) {}
     void Show(Dialog* owner, const AnsiString& text, const AnsiString& caption, MessageIcon icon) override
     {
-        threads.push_back(QThread::currentThread());
+        threads.push_back(std::this_thread::get_id());
         steps_.Add("box");
         MessageBoxRecorder::Show(owner, text, caption, icon);
     }
-    std::vector<QThread*> threads;
+    std::vector<std::thread::id> threads;
 
 private:
     Steps& steps_;
@@ -152,6 +140,7 @@ TEST(WindowWait, TheWorksMessageBoxOpensOnTheUserInterfaceThreadAndTheWorkWaitsF
     BoxesWithTheirThread boxes(steps);
     ProbeDialog dialog;
     dialog.Create();
+    const std::thread::id userInterface = std::this_thread::get_id();
 
     RunWhileWindowWaits(dialog, [&](OwnerWindow& owner) {
         steps.Add("before");
@@ -160,7 +149,7 @@ TEST(WindowWait, TheWorksMessageBoxOpensOnTheUserInterfaceThreadAndTheWorkWaitsF
     });
 
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.threads[0], QApplication::instance()->thread());
+    EXPECT_EQ(boxes.threads[0], userInterface);
     EXPECT_EQ(boxes.boxes[0].owner, &dialog);
     EXPECT_EQ(boxes.boxes[0].text, Ansi("データ受信できません"));
     EXPECT_EQ(boxes.boxes[0].caption, Ansi("通信エラー"));
