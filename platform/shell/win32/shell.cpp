@@ -1,6 +1,8 @@
 #include "platform/shell/shell.h"
 
 #include <windows.h>
+// Needs <windows.h> first.
+#include <shellapi.h>
 
 #include <shellapi.h>
 

@@ -1,6 +1,8 @@
 #include "platform/tone/waveout/waveout_tone.h"
 
 #include <windows.h>
+// Needs <windows.h> first.
+#include <mmsystem.h>
 
 #include <mmsystem.h>
 
