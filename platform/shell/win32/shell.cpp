@@ -4,8 +4,6 @@
 // Needs <windows.h> first.
 #include <shellapi.h>
 
-#include <shellapi.h>
-
 #include <string>
 #include <string_view>
 
