@@ -2,10 +2,6 @@
 // controls against auction-sim on a free port of 127.0.0.1, with the simulated clock held still. A
 // recording relay between the two shows the request each command sent and the reply it got; message
 // boxes are recorded.
-#include <QCoreApplication>
-#include <QExposeEvent>
-#include <QLineEdit>
-#include <QWindow>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,10 +29,8 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/testing/dialog_driver.h"
-#include "platform/ui/qt/widgets.h"
 #include "res/resource.h"
 #include "results/result_store.h"
-#include "tests/support/event_probes.h"
 #include "tests/support/main_window_sim.h"
 #include "tests/support/planted_file.h"
 #include "tests/support/program_faults.h"
@@ -595,22 +589,21 @@ TEST_F(SearchCommandTest, WhileTheReplyIsSlowTheWindowPaintsAndTakesNoClick)
 {
     Type(kKeyword, kWatch);
     Control("next?count=5&kind=slow&ms=6000&target=api");
-    QWidget* window = ui::DialogWindow(dlg);
-    const test::PaintCounter counter(window);
+    driver::PaintProbe paints(dlg);
     bool clicked = false, busyAfterTheClicks = false, painted = false;
     int paintsBeforeExpose = 0;
-    test::RepeatUntilDone(window, [&] {
+    driver::RepeatUntilDone(dlg, [&] {
         if (!clicked) {
             Click(kSortNewArrivals);
             Click(ui::kIdOk);  // 終了
             driver::PressCloseBox(dlg);
             busyAfterTheClicks = commandBusy && ui::BusyCursor::IsShown();
-            paintsBeforeExpose = counter.paints;
-            QCoreApplication::postEvent(window->windowHandle(), new QExposeEvent(QRegion(window->rect())));
+            paintsBeforeExpose = paints.Paints();
+            paints.RequestPaint();
             clicked = true;
             return false;
         }
-        if (counter.paints == paintsBeforeExpose) return false;
+        if (paints.Paints() == paintsBeforeExpose) return false;
         painted = true;
         deadline->Pass();
         return true;

@@ -16,12 +16,12 @@
 
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/widgets.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
-#include "platform/ui/qt/widgets.h"
 #include "res/about_dialog.h"
 #include "res/main_dialog.h"
 #include "res/status_dialog.h"

@@ -1,7 +1,4 @@
 // The hand-off to the user-interface thread, and pauses that a stop signal ends.
-#include <QApplication>
-#include <QThread>
-
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -30,7 +27,10 @@ Result ServeUntilDone(std::function<Result()> poster)
         result = poster();
         done = true;
     });
-    while (!done) QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    while (!done) {
+        testing::ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     thread.join();
     return result;
 }
@@ -42,15 +42,16 @@ TEST(HandOff, ACallFromAnotherThreadRunsOnTheUserInterfaceThreadAndAnswers)
     dialog.SetControlText(1002, Ansi("ニックネーム"));
     const HandOff handOff = dialog.GetHandOff();
     const StopSignal stop;
-    QThread* ranOn = nullptr;
+    const std::thread::id userInterface = std::this_thread::get_id();
+    std::thread::id ranOn;
     const std::optional<AnsiString> answer = ServeUntilDone<std::optional<AnsiString>>([&] {
         return handOff.Ask(stop, [&] {
-            ranOn = QThread::currentThread();
+            ranOn = std::this_thread::get_id();
             return dialog.GetControlText(1002);
         });
     });
     EXPECT_EQ(answer, Ansi("ニックネーム"));
-    EXPECT_EQ(ranOn, QApplication::instance()->thread());
+    EXPECT_EQ(ranOn, userInterface);
 }
 
 TEST(HandOff, NothingRunsForAClosedWindowOrARaisedStopSignal)
@@ -101,8 +102,8 @@ TEST(HandOff, AUserInterfaceThreadWaitingForThePosterReleasesItWithTheStopSignal
     bool result = true;
     std::thread poster([&] { result = handOff.Run(stop, [&] { ran = true; }); });
     stop.Raise();
-    poster.join();                  // no events are processed meanwhile
-    QApplication::processEvents();  // the call that was posted now finds the poster gone
+    poster.join();             // no events are processed meanwhile
+    testing::ProcessEvents();  // the call that was posted now finds the poster gone
     EXPECT_FALSE(result);
     EXPECT_FALSE(ran);
 }

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/qt/widgets.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
-#include "platform/ui/qt/widgets.h"
 #include "tests/support/ui_doubles.h"
 
 namespace ui {

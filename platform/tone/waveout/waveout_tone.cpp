@@ -4,8 +4,6 @@
 // Needs <windows.h> first.
 #include <mmsystem.h>
 
-#include <mmsystem.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -2,16 +2,16 @@
 
 #include <QTimer>
 
+#include "platform/ui/detail/modal_hook.h"
+#include "platform/ui/detail/standard_cursor.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/detail/dialog_font.h"
 #include "platform/ui/qt/detail/dialog_state.h"
 #include "platform/ui/qt/detail/image_data.h"
 #include "platform/ui/qt/detail/list_widget.h"
-#include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/qt/detail/qt_text.h"
 #include "platform/ui/detail/refused_commands.h"
-#include "platform/ui/detail/standard_cursor.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/qt/widgets.h"
 
 namespace ui {

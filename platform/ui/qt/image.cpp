@@ -2,8 +2,6 @@
 
 #include <QPixmap>
 
-#include <map>
-
 #include "platform/ui/qt/detail/image_data.h"
 
 namespace ui {
@@ -17,12 +15,6 @@ QSize LargestSize(const QIcon& icon)
         if (size.width() * size.height() > largest.width() * largest.height()) largest = size;
     }
     return largest;
-}
-
-std::map<int, Icon>& IconRegistry()
-{
-    static std::map<int, Icon> registry;
-    return registry;
 }
 
 }  // namespace
@@ -51,13 +43,5 @@ Cursor Cursor::FromFile(const std::string& path, int hotSpotX, int hotSpotY)
 
 int Cursor::HotSpotX() const { return data_ ? data_->cursor.hotSpot().x() : 0; }
 int Cursor::HotSpotY() const { return data_ ? data_->cursor.hotSpot().y() : 0; }
-
-void RegisterIcon(int resourceId, const Icon& icon) { IconRegistry()[resourceId] = icon; }
-
-Icon RegisteredIcon(int resourceId)
-{
-    const auto found = IconRegistry().find(resourceId);
-    return found == IconRegistry().end() ? Icon() : found->second;
-}
 
 }  // namespace ui

@@ -1,8 +1,8 @@
 #include "platform/ui/list_view.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/qt/detail/list_widget.h"
 #include "platform/ui/qt/detail/qt_text.h"
-#include "platform/ui/dialog.h"
 #include "platform/ui/qt/widgets.h"
 
 namespace ui {

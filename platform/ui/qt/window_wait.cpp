@@ -15,8 +15,8 @@
 
 #include "platform/ui/detail/refused_commands.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/stop_signal.h"
 #include "platform/ui/qt/widgets.h"
+#include "platform/ui/stop_signal.h"
 
 namespace ui {
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,28 @@ std::vector<std::string> ShownLabels(const Dialog& dialog);  // every static tex
 std::string ShownCaption(const Dialog& dialog);
 std::string ShownColumnTitle(const Dialog& dialog, int listId, int column);
 bool ShowsGridLines(const Dialog& dialog, int listId);
+
+// Counts the paints of a dialog's window from its making on, and asks the window system to paint it
+// again as an uncovered window is (an expose).
+class PaintProbe {
+public:
+    explicit PaintProbe(Dialog& dialog);
+    ~PaintProbe();
+    PaintProbe(const PaintProbe&) = delete;
+    PaintProbe& operator=(const PaintProbe&) = delete;
+
+    int Paints() const;
+    void RequestPaint();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// Runs step on the user-interface thread every few milliseconds, from the next event loop on (a
+// modal one or a window wait's among them), until it returns true; never after the dialog's end.
+void RepeatUntilDone(Dialog& dialog, std::function<bool()> step);
 
 void ProcessEvents();  // runs what has been posted: chosen popup commands, Post calls, hand-offs
 

@@ -269,6 +269,7 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
         return TRUE;
     }
     case WM_NCDESTROY:
+        std::erase(ModelessWindows(), window);
         state.window = nullptr;
         state.controls.clear();
         state.posts.clear();

@@ -1,7 +1,6 @@
 #include "platform/ui/image.h"
 
 #include <charconv>
-#include <map>
 
 #include "platform/ui/win32/detail/image_data.h"
 #include "platform/ui/win32/detail/wide_text.h"
@@ -21,12 +20,6 @@ HANDLE LoadImageNamed(const std::string& name, UINT type, int size)
         return LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), type, size, size, 0);
     }
     return LoadImageW(nullptr, detail::ToWide(name).c_str(), type, size, size, LR_LOADFROMFILE);
-}
-
-std::map<int, Icon>& IconRegistry()
-{
-    static std::map<int, Icon> registry;
-    return registry;
 }
 
 }  // namespace
@@ -85,13 +78,5 @@ Cursor Cursor::FromFile(const std::string& path, int, int)
 
 int Cursor::HotSpotX() const { return data_ ? data_->hotSpotX : 0; }
 int Cursor::HotSpotY() const { return data_ ? data_->hotSpotY : 0; }
-
-void RegisterIcon(int resourceId, const Icon& icon) { IconRegistry()[resourceId] = icon; }
-
-Icon RegisteredIcon(int resourceId)
-{
-    const auto found = IconRegistry().find(resourceId);
-    return found == IconRegistry().end() ? Icon() : found->second;
-}
 
 }  // namespace ui

@@ -21,24 +21,53 @@ bool IsUserInput(UINT message)
            (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_CONTEXTMENU;
 }
 
-// Keeps the user's input away from one window and its controls for as long as it lives: the loop below
-// drops what is queued for them, and the dialog ignores its close box.
+// Keeps the user's input away from one window and its controls for as long as it lives, in whichever
+// message loop the thread runs meanwhile (a hook on the messages the thread takes from its queue turns
+// that input into WM_NULL), and the dialog ignores its close box.
 class InputBlock {
 public:
-    explicit InputBlock(Dialog& window) : state_(detail::DialogAccess::Of(window)) { state_.inputBlocked = true; }
-    ~InputBlock() { state_.inputBlocked = false; }
+    explicit InputBlock(Dialog& window) : state_(detail::DialogAccess::Of(window)), outer_(active)
+    {
+        state_.inputBlocked = true;
+        active = this;
+        hook_ = SetWindowsHookExW(WH_GETMESSAGE, DropBlockedInput, nullptr, GetCurrentThreadId());
+    }
+    ~InputBlock()
+    {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        active = outer_;
+        state_.inputBlocked = false;
+    }
     InputBlock(const InputBlock&) = delete;
     InputBlock& operator=(const InputBlock&) = delete;
 
+private:
     bool Blocks(const MSG& message) const
     {
         HWND window = state_.window;
         return window && IsUserInput(message.message) && (message.hwnd == window || IsChild(window, message.hwnd));
     }
 
-private:
+    static LRESULT CALLBACK DropBlockedInput(int code, WPARAM removal, LPARAM parameter)
+    {
+        auto& message = *reinterpret_cast<MSG*>(parameter);
+        for (const InputBlock* block = active; code == HC_ACTION && block; block = block->outer_) {
+            if (block->Blocks(message)) {
+                message.message = WM_NULL;
+                break;
+            }
+        }
+        return CallNextHookEx(nullptr, code, removal, parameter);
+    }
+
+    static thread_local InputBlock* active;  // the innermost, on the user-interface thread
+
     detail::DialogState& state_;
+    InputBlock* outer_;
+    HHOOK hook_ = nullptr;
 };
+
+thread_local InputBlock* InputBlock::active = nullptr;
 
 // The work's message boxes, shown by the window itself on the user-interface thread.
 class HandedOffOwner : public OwnerWindow {
@@ -60,9 +89,9 @@ private:
     StopSignal abandoned_;
 };
 
-// Runs the thread's messages, but the blocked input, until done is set, or until a WM_QUIT, which is
-// put back for the loop outside.
-void RunMessagesUntil(HANDLE done, const InputBlock& block)
+// Runs the thread's messages until done is set, or until a WM_QUIT, which is put back for the loop
+// outside.
+void RunMessagesUntil(HANDLE done)
 {
     for (;;) {
         const DWORD woken = MsgWaitForMultipleObjectsEx(1, &done, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -73,7 +102,6 @@ void RunMessagesUntil(HANDLE done, const InputBlock& block)
                 PostQuitMessage(static_cast<int>(message.wParam));
                 return;
             }
-            if (block.Blocks(message)) continue;
             if (TranslateModelessDialogMessage(message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -106,7 +134,7 @@ void RunWhileWindowWaits(Dialog& window, const std::function<void(OwnerWindow& o
     }
     {
         const InputBlock block(window);
-        RunMessagesUntil(done, block);
+        RunMessagesUntil(done);
     }
     owner.Abandon();
     worker.join();

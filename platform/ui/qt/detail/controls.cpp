@@ -10,10 +10,10 @@
 
 #include <charconv>
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/qt/detail/image_data.h"
 #include "platform/ui/qt/detail/list_widget.h"
 #include "platform/ui/qt/detail/qt_text.h"
-#include "platform/ui/dialog.h"
 
 namespace ui::detail {
 

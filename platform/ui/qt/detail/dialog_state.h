@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/qt/detail/dialog_widget.h"
 #include "platform/ui/detail/hand_off_target.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/qt/detail/dialog_widget.h"
 
 namespace ui {
 

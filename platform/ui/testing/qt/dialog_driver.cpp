@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QExposeEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "platform/ui/qt/widgets.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
@@ -224,6 +227,38 @@ std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
 }
 
 bool ShowsGridLines(const Dialog& dialog, int listId) { return List(dialog, listId).showGrid(); }
+
+struct PaintProbe::State : QObject {
+    explicit State(QWidget* watched) : window(watched) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    QWidget* window;
+    int paints = 0;
+};
+
+PaintProbe::PaintProbe(Dialog& dialog) : state_(std::make_unique<State>(DialogWindow(dialog))) {}
+PaintProbe::~PaintProbe() = default;
+
+int PaintProbe::Paints() const { return state_->paints; }
+
+void PaintProbe::RequestPaint()
+{
+    QWidget* window = state_->window;
+    QCoreApplication::postEvent(window->windowHandle(), new QExposeEvent(QRegion(window->rect())));
+}
+
+void RepeatUntilDone(Dialog& dialog, std::function<bool()> step)
+{
+    QWidget* window = DialogWindow(dialog);
+    auto* timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, window, [timer, step = std::move(step)] {
+        if (step()) timer->deleteLater();
+    });
+    timer->start(5);
+}
 
 void ProcessEvents() { QApplication::processEvents(); }
 

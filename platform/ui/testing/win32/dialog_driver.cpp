@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "platform/codepage/codepage.h"
@@ -155,16 +156,10 @@ void PressKey(Dialog& dialog, int id, Key key)
 // default one, which Enter presses.
 void Focus(Dialog& dialog, int id)
 {
+    // The window comes to the front first, as the user's click brings it: a window of a program that
+    // is not in the foreground keeps no keyboard focus (several test programs share one display).
     HWND window = DialogHandle(dialog);
-    // Under X the window manager's activation of a new window arrives some time after it is shown,
-    // and then puts the focus back where the dialog last had it: the focus moves only once the window
-    // is active, or the first key after it goes to the wrong control.
-    for (int tries = 0; tries < 200 && GetActiveWindow() != window; ++tries) {
-        SetForegroundWindow(window);
-        SetActiveWindow(window);
-        ProcessEvents();
-        if (GetActiveWindow() != window) Sleep(10);
-    }
+    SetForegroundWindow(window);
     SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(dialog, id)), TRUE);
     ProcessEvents();
 }
@@ -351,6 +346,63 @@ std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
 bool ShowsGridLines(const Dialog& dialog, int listId)
 {
     return (ListView_GetExtendedListViewStyle(List(dialog, listId)) & LVS_EX_GRIDLINES) != 0;
+}
+
+// The window's paints, counted by a subclass of the dialog window that sees each WM_PAINT.
+struct PaintProbe::State {
+    static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        if (message == WM_PAINT) ++reinterpret_cast<State*>(self)->paints;
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    HWND window;
+    int paints = 0;
+};
+
+PaintProbe::PaintProbe(Dialog& dialog) : state_(std::make_unique<State>(State{DialogHandle(dialog)}))
+{
+    SetWindowSubclass(state_->window, State::Count, 1, reinterpret_cast<DWORD_PTR>(state_.get()));
+}
+
+PaintProbe::~PaintProbe()
+{
+    if (IsWindow(state_->window)) RemoveWindowSubclass(state_->window, State::Count, 1);
+}
+
+int PaintProbe::Paints() const { return state_->paints; }
+
+void PaintProbe::RequestPaint() { InvalidateRect(state_->window, nullptr, TRUE); }
+
+namespace {
+
+// The steps that RepeatUntilDone runs, by their timers: a timer's message carries no context.
+std::map<UINT_PTR, std::function<bool()>>& RepeatedSteps()
+{
+    static std::map<UINT_PTR, std::function<bool()>> steps;
+    return steps;
+}
+
+void CALLBACK RunRepeatedStep(HWND window, UINT, UINT_PTR timer, DWORD)
+{
+    const auto found = RepeatedSteps().find(timer);
+    if (found == RepeatedSteps().end()) return;
+    const std::function<bool()> step = found->second;
+    if (step()) {
+        KillTimer(window, timer);
+        RepeatedSteps().erase(timer);
+    }
+}
+
+}  // namespace
+
+void RepeatUntilDone(Dialog& dialog, std::function<bool()> step)
+{
+    // A timer of the dialog's window, which ends with it; its WM_TIMER is no input, so that a window
+    // wait lets it through.
+    static UINT_PTR lastTimer = 0;
+    const UINT_PTR timer = ++lastTimer;
+    if (!SetTimer(DialogHandle(dialog), timer, 5, RunRepeatedStep)) return;
+    RepeatedSteps()[timer] = std::move(step);
 }
 
 void ProcessEvents()
