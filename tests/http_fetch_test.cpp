@@ -103,6 +103,40 @@ TEST(EncodeRequestTargetTest, EncodesOnlyWhatMayNotStandRaw)
     for (const auto& [object, wire] : cases) EXPECT_EQ(http::EncodeRequestTarget(object), wire) << object;
 }
 
+// A redirect's Location against the address that answered it, as a browser resolves a link.
+TEST(ResolveReferenceTest, ResolvesAgainstTheAnsweringAddress)
+{
+    const char* base = "http://a.test:81/b/c/d;p?q";
+    const std::pair<const char*, const char*> cases[] = {
+        {"g", "http://a.test:81/b/c/g"},
+        {"./g/", "http://a.test:81/b/c/g/"},
+        {"/g", "http://a.test:81/g"},
+        {"//g.test/x", "http://g.test/x"},
+        {"?y", "http://a.test:81/b/c/d;p?y"},
+        {"g?y#s", "http://a.test:81/b/c/g?y"},
+        {"#s", "http://a.test:81/b/c/d;p?q"},
+        {"", "http://a.test:81/b/c/d;p?q"},
+        {".", "http://a.test:81/b/c/"},
+        {"..", "http://a.test:81/b/"},
+        {"../g", "http://a.test:81/b/g"},
+        {"../../../g", "http://a.test:81/g"},
+        {"/./g/.././h", "http://a.test:81/h"},
+        {"g/../../x?a=../b", "http://a.test:81/b/x?a=../b"},
+        {"HTTPS://s.test/a/../b#f", "HTTPS://s.test/b"},
+        {"ftp://f.test/x", "ftp://f.test/x"},
+        {"file:///etc/hostname", "file:///etc/hostname"},
+    };
+    for (const auto& [reference, resolved] : cases) {
+        EXPECT_EQ(http::ResolveReference(base, reference), resolved) << reference;
+    }
+    EXPECT_EQ(http::ResolveReference("http://a.test", "x"), "http://a.test/x");
+    EXPECT_EQ(http::ResolveReference("http://a.test:81", "?y"), "http://a.test:81/?y");
+    EXPECT_EQ(http::UrlScheme("HTTPS://s.test/"), "HTTPS");
+    EXPECT_EQ(http::UrlScheme("/a:b"), "");
+    EXPECT_EQ(http::SplitUrl("https://s.test/x", 443).port, 443);
+    EXPECT_EQ(http::SplitUrl("https://s.test:8443/x", 443).port, 8443);
+}
+
 // ---- the request's line reads ----
 
 // Reads the whole body with the given maximum count, checking that no read writes past it.

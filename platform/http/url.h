@@ -19,8 +19,16 @@ struct Target {
 
 // "scheme://[userinfo@]host[:port][/path][?query]". The scheme is not looked at (the request is
 // always plain HTTP). A "#" is no fragment mark here: the composed URLs carry typed text (prices,
-// item codes) in which a "#" is data, so everything after the host is the object.
-Target SplitUrl(std::string_view url);
+// item codes) in which a "#" is data, so everything after the host is the object. defaultPort is
+// the port where the URL names none.
+Target SplitUrl(std::string_view url, int defaultPort = kDefaultPort);
+
+// The scheme an absolute URL or a reference starts with, as written; empty when it has none.
+std::string_view UrlScheme(std::string_view url);
+
+// reference (a redirect's Location) resolved against base, an absolute URL, as a browser resolves
+// a link: a relative path against base's folder, dot segments removed, the fragment left out.
+std::string ResolveReference(std::string_view base, std::string_view reference);
 
 // Every byte for which `keepRaw` is false becomes "%XX" (upper-case hexadecimal); the others stay.
 std::string PercentEncode(std::string_view bytes, bool (*keepRaw)(unsigned char byte));

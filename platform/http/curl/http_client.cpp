@@ -1,5 +1,7 @@
 #include "platform/http/http_client.h"
 
+#include "platform/http/redirect_rules.h"
+
 #include <curl/curl.h>
 
 #include <strings.h>
@@ -14,13 +16,6 @@ namespace {
 
 // The longest single wait for network activity; curl shortens it for its own timers.
 constexpr int kWaitSliceMs = 1000;
-// Redirects are followed as the platform's client follows them: these statuses, this many hops.
-constexpr long kMaxRedirects = 10;
-constexpr bool IsFollowedRedirect(long code)
-{
-    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
-}
-
 // Ends a wait of the session at once when its stop is requested.
 struct WakeSession {
     CURLM* multi;
@@ -229,10 +224,10 @@ Request::Request(Connection& connection, std::string_view object)
         throw InternetError("the URL is not one the HTTP layer can request");
     }
     // The request itself is plain HTTP; a redirect may lead to https, never to another scheme.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kRedirectSchemes);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectSchemes);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -4,8 +4,12 @@
 // call the way WinINet provides for a pending one, by closing the request handle, and never uses the
 // handle again; what the cancelled call still writes into (its buffer, its count) lives until WinINet
 // reports the handle closed. No other thread ever touches a handle: a stop or a deadline only sets
-// an event. WinINet follows redirects and takes the proxy from the system's settings.
+// an event. Redirects are followed here, not by WinINet, so that they take the same way as on
+// Linux: each hop is a request of its own, opened and sent by the same thread under the same stop
+// and transfer deadline. WinINet takes the proxy from the system's settings.
 #include "platform/http/http_client.h"
+
+#include "platform/http/redirect_rules.h"
 
 #include <windows.h>
 #include <wininet.h>
@@ -18,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace http {
 namespace {
@@ -110,6 +115,21 @@ std::optional<unsigned long long> NumericHeader(HINTERNET request, DWORD query)
     return value;
 }
 
+// A header's value without surrounding blanks; empty when the response does not carry it.
+std::string HeaderText(HINTERNET request, DWORD query)
+{
+    DWORD size = 0;
+    if (HttpQueryInfoA(request, query, nullptr, &size, nullptr) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return {};
+    }
+    std::string text(size, '\0');
+    if (!HttpQueryInfoA(request, query, text.data(), &size, nullptr)) return {};
+    text.resize(size);
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+}
+
 bool CarriesHeader(HINTERNET request, const char* name)
 {
     char text[64] = {};
@@ -168,18 +188,26 @@ Connection::Connection(Session& session, const Target& target)
 
 struct Request::Impl {
     Session::Impl& session;
+    // Where the request under way goes: the first hop's, then each redirect's.
+    bool secure = false;
+    std::string host;  // as in a URL, brackets of an IPv6 literal included
+    int port = 0;
+    std::string target;                    // as it goes on the wire
+    std::vector<std::string> headerLines;  // the blocks added, line by line, for every hop
     HINTERNET connection = nullptr;
     HINTERNET request = nullptr;  // nullptr once closed, a cancelled call's included
+    // Each request handle has its own, so that nothing a closed hop still reports reaches the next.
     std::shared_ptr<Pending> pending = std::make_shared<Pending>();
     // Set from any thread by the stop or the interrupt: ends the wait for a pending call.
     HANDLE wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     int status = 0;
     bool sent = false;
     bool finished = false;
-    bool cancelled = false;  // by the interrupt: nothing more can be read
-    bool cutShort = false;   // the connection closed before the body was whole
-    std::string body;        // received and not yet read
-    std::size_t pos = 0;     // start of the unread part of body
+    bool cancelled = false;   // by the interrupt: nothing more can be read
+    bool cutShort = false;    // the connection closed before the body was whole
+    bool endsAtHead = false;  // a redirect not followed: its body is never read as the page
+    std::string body;         // received and not yet read
+    std::size_t pos = 0;      // start of the unread part of body
     std::size_t received = 0;
     Clock::time_point transferDue;
 
@@ -196,6 +224,73 @@ struct Request::Impl {
         if (request != nullptr) InternetCloseHandle(request);
         if (connection != nullptr) InternetCloseHandle(connection);
         request = connection = nullptr;
+    }
+
+    // Opens the request for target on host and port, the connection too where there is none, with
+    // the agent and every header line added so far.
+    void Open()
+    {
+        if (pending->completed == nullptr) throw InternetError("the internet library could not open a session");
+        if (target.size() > kMaxTargetBytes) throw InternetError("the URL is not one the HTTP layer can request");
+        if (connection == nullptr) {
+            // WinINet takes an IPv6 literal without its brackets.
+            const std::string bare =
+                host.size() > 2 && host.front() == '[' && host.back() == ']' ? host.substr(1, host.size() - 2) : host;
+            // No context: nothing waits on the connection handle itself.
+            connection = InternetConnectW(session.internet, Wide(bare).c_str(), static_cast<INTERNET_PORT>(port),
+                                          nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+            if (connection == nullptr) throw InternetError("the internet library could not open a connection");
+        }
+        const DWORD_PTR context = Requests().Add(pending);
+        const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_AUTO_REDIRECT | (secure ? INTERNET_FLAG_SECURE : 0);
+        request = HttpOpenRequestA(connection, "GET", target.c_str(), nullptr, nullptr, nullptr, flags, context);
+        if (request == nullptr) {
+            Registry& registry = Requests();
+            std::lock_guard lock(registry.mutex);
+            registry.requests.erase(context);
+            throw InternetError("the URL is not one the HTTP layer can request");
+        }
+        const Limits& limits = session.options.limits;
+        SetTimeout(request, INTERNET_OPTION_CONNECT_TIMEOUT, limits.connect);
+        SetTimeout(request, INTERNET_OPTION_SEND_TIMEOUT, limits.headers);
+        // A receive that waits this long for a byte fails, as a transfer slower than a byte a second does.
+        SetTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, limits.lowSpeedTime);
+        // The agent name is the request's User-Agent from the start, so that a header block added in
+        // add-if-new mode keeps it.
+        const std::string agent = "User-Agent: " + session.agent + "\r\n";
+        HttpAddRequestHeadersA(request, agent.c_str(), static_cast<DWORD>(agent.size()),
+                               HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
+        for (const std::string& line : headerLines) AddHeaderLine(line);
+    }
+
+    void AddHeaderLine(const std::string& line) const
+    {
+        HttpAddRequestHeadersA(request, line.c_str(), static_cast<DWORD>(line.size()), HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+    }
+
+    // Closes the hop that answered with a redirect to location and opens the next one; raises for a
+    // place no redirect may lead to.
+    void Follow(std::string_view location)
+    {
+        const std::string current = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) + target;
+        const std::string next = ResolveReference(current, location);
+        const std::string_view scheme = UrlScheme(next);
+        if (!IsRedirectScheme(scheme)) throw InternetError("a redirect leads to a scheme the layer does not follow");
+        const bool nextSecure = scheme.size() == std::string_view("https").size();  // of http and https
+        const Target to = SplitUrl(next, nextSecure ? INTERNET_DEFAULT_HTTPS_PORT : kDefaultPort);
+        if (!to.valid()) throw InternetError("a redirect leads to no host and port to connect to");
+        InternetCloseHandle(request);
+        request = nullptr;
+        if (to.host != host || to.port != port) {
+            InternetCloseHandle(connection);
+            connection = nullptr;
+        }
+        secure = nextSecure;
+        host = to.host;
+        port = to.port;
+        target = EncodeRequestTarget(to.object);
+        pending = std::make_shared<Pending>();
+        Open();
     }
 
     bool StopRequested() const { return session.options.stop.stop_requested(); }
@@ -286,39 +381,14 @@ Request::Request(Connection& connection, std::string_view object)
     : impl_(std::make_unique<Impl>(*connection.session_.impl_))
 {
     Impl& impl = *impl_;
-    if (impl.session.internet == nullptr || impl.pending->completed == nullptr || impl.wake == nullptr) {
+    if (impl.session.internet == nullptr || impl.wake == nullptr) {
         throw InternetError("the internet library could not open a session");
     }
     if (connection.port_ < 1 || connection.port_ > 0xFFFF) throw InternetError("the port is out of range");
-    const std::string target = EncodeRequestTarget(object);
-    if (target.size() > kMaxTargetBytes) throw InternetError("the URL is not one the HTTP layer can request");
-    std::string host = connection.host_;
-    // WinINet takes an IPv6 literal without its brackets.
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    // No context: nothing waits on the connection handle itself.
-    impl.connection =
-        InternetConnectW(impl.session.internet, Wide(host).c_str(), static_cast<INTERNET_PORT>(connection.port_),
-                         nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
-    if (impl.connection == nullptr) throw InternetError("the internet library could not open a connection");
-    const DWORD_PTR context = Requests().Add(impl.pending);
-    impl.request = HttpOpenRequestA(impl.connection, "GET", target.c_str(), nullptr, nullptr, nullptr,
-                                    INTERNET_FLAG_RELOAD, context);
-    if (impl.request == nullptr) {
-        Registry& registry = Requests();
-        std::lock_guard lock(registry.mutex);
-        registry.requests.erase(context);
-        throw InternetError("the URL is not one the HTTP layer can request");
-    }
-    const Limits& limits = impl.session.options.limits;
-    SetTimeout(impl.request, INTERNET_OPTION_CONNECT_TIMEOUT, limits.connect);
-    SetTimeout(impl.request, INTERNET_OPTION_SEND_TIMEOUT, limits.headers);
-    // A receive that waits this long for a byte fails, as a transfer slower than a byte a second does.
-    SetTimeout(impl.request, INTERNET_OPTION_RECEIVE_TIMEOUT, limits.lowSpeedTime);
-    // The agent name is the request's User-Agent from the start, so that a header block added in
-    // add-if-new mode keeps it.
-    const std::string agent = "User-Agent: " + impl.session.agent + "\r\n";
-    HttpAddRequestHeadersA(impl.request, agent.c_str(), static_cast<DWORD>(agent.size()),
-                           HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
+    impl.host = connection.host_;
+    impl.port = connection.port_;
+    impl.target = EncodeRequestTarget(object);
+    impl.Open();
 }
 
 Request::~Request() = default;
@@ -337,9 +407,8 @@ bool Request::AddHeadersIfNew(std::string_view block)
             wellFormed = false;
             continue;
         }
-        const std::string header = std::string(line) + "\r\n";
-        HttpAddRequestHeadersA(impl_->request, header.c_str(), static_cast<DWORD>(header.size()),
-                               HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+        impl_->headerLines.push_back(std::string(line) + "\r\n");
+        impl_->AddHeaderLine(impl_->headerLines.back());
     }
     return wellFormed;
 }
@@ -348,24 +417,34 @@ void Request::Send()
 {
     Impl& impl = *impl_;
     const Limits& limits = impl.session.options.limits;
-    const Clock::time_point start = Clock::now();
-    impl.transferDue = start + limits.transfer;
-    // WinINet connects within the send: the status and headers are due after both waits.
-    const Clock::time_point headersDue = start + limits.connect + limits.headers;
+    // The transfer limit and the stop cover the whole chain of redirects.
+    impl.transferDue = Clock::now() + limits.transfer;
     const std::stop_callback stop(impl.session.options.stop, [&impl] { SetEvent(impl.wake); });
-    if (impl.StopRequested()) throw InternetError("the transfer was stopped");
-    HINTERNET handle = impl.Begin();
-    impl.Complete(HttpSendRequestA(handle, nullptr, 0, nullptr, 0), headersDue,
-                  "the request could not be sent or had no answer", "no status line and headers in time");
-    DWORD status = 0;
-    DWORD size = sizeof status;
-    if (!HttpQueryInfoA(handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
-        throw InternetError("the response carries no status");
+    for (int hops = 0;; ++hops) {
+        if (impl.StopRequested()) throw InternetError("the transfer was stopped");
+        // WinINet connects within the send: the status and headers are due after both waits.
+        const Clock::time_point headersDue = Clock::now() + limits.connect + limits.headers;
+        HINTERNET handle = impl.Begin();
+        impl.Complete(HttpSendRequestA(handle, nullptr, 0, nullptr, 0), headersDue,
+                      "the request could not be sent or had no answer", "no status line and headers in time");
+        DWORD status = 0;
+        DWORD size = sizeof status;
+        if (!HttpQueryInfoA(handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
+            throw InternetError("the response carries no status");
+        }
+        // A reply without a status line WinINet takes for HTTP/0.9: status 200, no header at all.
+        if (!HasHeaderLine(handle)) throw InternetError("the response carries no status line");
+        const std::string location = status >= 300 && status < 400 ? HeaderText(handle, HTTP_QUERY_LOCATION) : "";
+        if (location.empty() || !IsFollowedRedirect(status)) {
+            impl.status = static_cast<int>(status);
+            impl.sent = true;
+            // A 3xx not followed ends at its head, as on Linux: a moved page's body is never read as the page.
+            if (!location.empty()) impl.finished = impl.endsAtHead = true;
+            return;
+        }
+        if (hops == kMaxRedirects) throw InternetError("more redirects than the layer follows");
+        impl.Follow(location);
     }
-    // A reply without a status line WinINet takes for HTTP/0.9: status 200, no header at all.
-    if (!HasHeaderLine(handle)) throw InternetError("the response carries no status line");
-    impl.status = static_cast<int>(status);
-    impl.sent = true;
 }
 
 int Request::StatusCode() const { return impl_->status; }
@@ -388,6 +467,7 @@ std::size_t Request::ReadLine(char* buffer, std::size_t maxCount, const std::sto
             if (count == 0 && impl.cancelled && !interrupt.stop_requested()) {
                 throw InternetError("the request was interrupted");
             }
+            if (count == 0 && impl.endsAtHead) throw InternetError("the reply ends at its head");
             if (count == 0 && impl.cutShort) throw InternetError("the connection closed before the body was whole");
             std::memcpy(buffer, unread.data(), count);
             buffer[count] = '\0';
