@@ -25,12 +25,12 @@
 #include "monitor/poll_item_status.h"
 #include "platform/shell/testing/shell_recorder.h"
 #include "platform/tone/testing/tone_recorder.h"
+#include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
 #include "platform/ui/qt/widgets.h"
 #include "res/resource.h"
 #include "results/result_store.h"
-#include "tests/support/event_probes.h"
 #include "tests/support/main_window_sim.h"
 #include "tests/support/temp_working_dir.h"
 
@@ -307,7 +307,7 @@ TEST_F(KeyboardTest, KeysWhileTheRowMenuIsOpen)
         {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}},
     };
     for (const auto& keys : keysInMenu) {
-        test::RepeatUntilDone(ui::DialogWindow(dlg), [&] {
+        ui::testing::RepeatUntilDone(dlg, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu) return false;
             ++menusShown;
@@ -336,7 +336,7 @@ TEST_F(KeyboardTest, KeysPressedWhileACommandWaitsAreDropped)
     test::Proxy().Clear();
     Control("next?count=1&kind=slow&ms=1000&target=api");
     bool pressed = false;
-    test::RepeatUntilDone(ui::DialogWindow(dlg), [&] {
+    ui::testing::RepeatUntilDone(dlg, [&] {
         if (!commandBusy) return false;
         for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
             QTest::keyClick(Focused(dlg), key);

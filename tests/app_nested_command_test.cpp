@@ -25,7 +25,6 @@
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/qt/widgets.h"
 #include "res/resource.h"
-#include "tests/support/event_probes.h"
 #include "tests/support/reply_builder.h"
 #include "tests/support/temp_working_dir.h"
 #include "tests/support/test_http_server.h"
@@ -122,7 +121,7 @@ TEST_F(NestedCommandTest, PressActionsDuringASlowReplyRunNoSecondCommand)
     const Landed search(Button(kSearch)), status(Button(kItemCodeStatus)), exit(Button(ui::kIdOk));
     bool pressed = false;
     int requestsWhileHeld = 0;
-    test::RepeatUntilDone(ui::DialogWindow(dlg), [&] {
+    ui::testing::RepeatUntilDone(dlg, [&] {
         if (!pressed) {
             PressThroughAccessibility(Button(kSearch));
             PressThroughAccessibility(Button(kItemCodeStatus));

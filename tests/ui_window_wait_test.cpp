@@ -142,13 +142,12 @@ TEST(WindowWait, NoHandlerRunsWhileTheWorkWaitsWhateverDeliversTheClick)
     dialog.Record(Event::Click, 1015);
     dialog.Record(Event::Command, 32775);
     dialog.Create();
-    QWidget* window = DialogWindow(dialog);
     const ClickCounter search(ControlWidget(dialog, 1000)), exit(ControlWidget(dialog, kIdOk)),
         filter(ControlWidget(dialog, 1015));
     Release release;
     bool acted = false, released = false;
 
-    RepeatUntilDone(window, [&] {
+    driver::RepeatUntilDone(dialog, [&] {
         if (!acted) {
             PressThroughAccessibility(ControlWidget(dialog, 1000));
             PressThroughAccessibility(ControlWidget(dialog, kIdOk));  // 終了: its default handling ends the dialog
