@@ -178,6 +178,7 @@ TEST(WindowWait, NoHandlerRunsWhileTheWorkWaitsWhateverDeliversTheClick)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(dialog.received, (std::vector<testing::Received>{{Event::Click, 1000, -1}}));
 }
+#endif
 
 // The steps of a work and of the boxes it shows, from both threads.
 class Steps {
@@ -213,8 +214,6 @@ public:
 private:
     Steps& steps_;
 };
-
-#endif
 
 TEST(WindowWait, TheWorksMessageBoxOpensOnTheUserInterfaceThreadAndTheWorkWaitsForIt)
 {
