@@ -52,6 +52,8 @@ std::int16_t Sample(long frame, long frames, int frequencyHz)
 
 // One tone, between its caller and its player thread.
 struct Playback {
+    Playback(int frequencyHz, int durationMs) : frequencyHz(frequencyHz), durationMs(durationMs) {}
+
     int frequencyHz;
     int durationMs;
     std::atomic<bool> abandoned{false};  // the caller has returned: drop the tone and let the device go
