@@ -1,10 +1,14 @@
 // The keyboard focus across a command, with real key events: the control that had the focus when a
 // command began has it when the command ends, or hands it to its heir; and outside a command the same
 // rule holds at once.
+#ifndef _WIN32
 #include <QEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+
+#include "platform/ui/qt/widgets.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -13,19 +17,12 @@
 #include <vector>
 
 #include "app/kobanto_dlg.h"
-#include "platform/ui/qt/widgets.h"
+#include "platform/ui/testing/dialog_driver.h"
 #include "res/resource.h"
 
 namespace {
 
 using namespace res::main_dialog;
-
-void PressOnFocused(const ui::Dialog& dialog, Qt::Key key)
-{
-    QWidget* focused = ui::DialogWindow(dialog)->focusWidget();
-    ASSERT_NE(focused, nullptr);
-    QTest::keyClick(focused, key);
-}
 
 // A window of the main template whose buttons all run the test's command.
 class CommandDialog : public ui::Dialog {
@@ -40,6 +37,7 @@ protected:
     }
 };
 
+#ifndef _WIN32
 // Counts the times a widget gets the focus.
 class FocusInCounter : public QObject {
 public:
@@ -53,6 +51,7 @@ protected:
         return false;
     }
 };
+#endif
 
 struct FocusCase {
     const char* name;
@@ -87,12 +86,16 @@ TEST_P(CommandFocusTest, TheFocusEndsWhereItBelongs)
     CKobantoDlg main;  // only for its template
     CommandDialog dialog(main.Template());
     dialog.Create();
+#ifndef _WIN32
     // Focus events reach the widgets of the active window only.
     ui::DialogWindow(dialog)->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(ui::DialogWindow(dialog)));
+#endif
     for (int id = kSortNewArrivals; id <= kNextPage; ++id) dialog.EnableControl(id, true);
     for (int id : c.disabledFirst) dialog.EnableControl(id, false);
+#ifndef _WIN32
     const FocusInCounter itemCodeFocus(ui::ControlWidget(dialog, kItemCode));
+#endif
     const bool reenables = c.name == std::string("DisabledAndEnabledAgainKeepsIt");
     int runs = 0;
     dialog.command = [&](ui::Dialog& d) {
@@ -103,18 +106,22 @@ TEST_P(CommandFocusTest, TheFocusEndsWhereItBelongs)
             for (int id : c.disabled) d.EnableControl(id, true);
         }
     };
-    ui::ControlWidget(dialog, c.pressed)->setFocus();
+    ui::testing::Focus(dialog, c.pressed);
 
-    PressOnFocused(dialog, Qt::Key_Space);
+    ui::testing::PressKeyOnFocus(dialog, ui::testing::Key::Space);
 
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(dialog.FocusedControl(), c.focusedAfter);
+#ifndef _WIN32
     EXPECT_EQ(itemCodeFocus.count, c.focusedAfter == kItemCode ? 1 : 0) << "the focus went through 1001";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandFocusTest, ::testing::ValuesIn(kFocusCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Linux only: the Win32 layer hands the focus on at a command's end, not when a control is disabled.
+#ifndef _WIN32
 // Outside a command the focused control hands the focus on at once, by the same rule; an edit that
 // takes it is not selected as by a Tab.
 TEST(CommandFocus, DisablingTheFocusedControlOutsideACommandHandsTheFocusOn)
@@ -130,5 +137,6 @@ TEST(CommandFocus, DisablingTheFocusedControlOutsideACommandHandsTheFocusOn)
     EXPECT_EQ(dlg.FocusedControl(), kItemCode);
     EXPECT_FALSE(qobject_cast<QLineEdit*>(ui::ControlWidget(dlg, kItemCode))->hasSelectedText());
 }
+#endif
 
 }  // namespace

@@ -147,5 +147,48 @@ TEST(ListViewUnbound, EveryOperationFails)
     EXPECT_TRUE(dialog.List(1003).IsBound());
 }
 
+// Linux only for now: under Wine the driver's posted menu keys never return (the tests time out).
+#ifndef _WIN32
+// Shift+F10 and the Menu key ask for the focused row's menu, once per press, beside that row: one
+// row lower puts the point one row lower, at the same left edge.
+TEST(ListViewKeys, TheMenuKeysAskForTheFocusedRowsMenuBesideIt)
+{
+    for (testing::Key key : {testing::Key::ShiftF10, testing::Key::Menu}) {
+        ProbeDialog dialog;
+        std::vector<ScreenPoint> points;
+        dialog.Record(Event::ContextMenu, 1003, [&](Message& m) {
+            ASSERT_TRUE(m.at.has_value());
+            points.push_back(*m.at);
+        });
+        dialog.Create();
+        ListView list = dialog.List(1003);
+        list.InsertColumn(0, "name", 100);
+        for (int row = 0; row < 3; ++row) list.InsertItem(row, "item " + std::to_string(row));
+        for (int row : {1, 2}) {
+            testing::FocusRow(dialog, 1003, row);
+            testing::PressKeyOnFocus(dialog, key);
+        }
+        ASSERT_EQ(dialog.received,
+                  (std::vector<testing::Received>{{Event::ContextMenu, 1003, 1}, {Event::ContextMenu, 1003, 2}}));
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[1].x, points[0].x);
+        EXPECT_GT(points[1].y, points[0].y);
+        EXPECT_LT(points[1].y - points[0].y, dialog.ControlRect(1003).height) << "not beside the rows";
+    }
+}
+
+TEST(ListViewKeys, WithoutRowsTheMenuKeysAskForNothing)
+{
+    ProbeDialog dialog;
+    dialog.Record(Event::ContextMenu, 1003);
+    dialog.Create();
+    dialog.List(1003).InsertColumn(0, "name", 100);
+    testing::Focus(dialog, 1003);
+    testing::PressKeyOnFocus(dialog, testing::Key::ShiftF10);
+    testing::PressKeyOnFocus(dialog, testing::Key::Menu);
+    EXPECT_TRUE(dialog.received.empty());
+}
+#endif
+
 }  // namespace
 }  // namespace ui

@@ -10,6 +10,9 @@
 #include <QWidget>
 
 #include "platform/ui/qt/widgets.h"
+#else
+#include "platform/ui/win32/detail/windows_api.h"
+#include "platform/ui/win32/window_handles.h"
 #endif
 
 #include <chrono>
@@ -111,7 +114,6 @@ TEST(WindowWait, TheWindowPaintsAndTakesNoInputWhileTheWorkWaits)
     EXPECT_FALSE(dialog.IsOpen());
 }
 
-// Qt's accessibility and its programmatic clicks; the Win32 layer does not refuse them yet.
 #ifndef _WIN32
 // What a screen reader does to a button: its accessibility press action, which Qt turns into an
 // animated click that lands a moment later from a timer, not from input.
@@ -176,6 +178,44 @@ TEST(WindowWait, NoHandlerRunsWhileTheWorkWaitsWhateverDeliversTheClick)
     waited.start();
     while (dialog.received.empty() && waited.elapsed() < std::chrono::milliseconds(kPatience).count())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(dialog.received, (std::vector<testing::Received>{{Event::Click, 1000, -1}}));
+}
+#else
+// What a program or a screen reader sends the window itself, which no input hook sees: BM_CLICK,
+// the dialog manager's WM_COMMAND, and the posted command of a popup menu.
+TEST(WindowWait, NoHandlerRunsWhileTheWorkWaitsWhateverDeliversTheClick)
+{
+    driver::PopupMenuRecorder popups;
+    popups.answer = 32775;
+    ProbeDialog dialog;
+    dialog.Record(Event::Click, 1000);
+    dialog.Record(Event::Command, 32775);
+    dialog.Create();
+    Release release;
+    bool acted = false, released = false;
+
+    driver::RepeatUntilDone(dialog, [&] {
+        if (!acted) {
+            SendMessageW(ControlHandle(dialog, 1000), BM_CLICK, 0, 0);
+            SendMessageW(DialogHandle(dialog), WM_COMMAND, MAKEWPARAM(kIdOk, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(ControlHandle(dialog, kIdOk)));  // 終了 would end the dialog
+            Menu menu;
+            menu.AppendItem(32775, Ansi("商品のページを開く"));
+            dialog.ShowPopupMenu(menu, {10, 10});  // chosen now, its command posted
+            acted = true;
+            return false;
+        }
+        release.Give();  // the posted command came before this step
+        return true;
+    });
+    RunWhileWindowWaits(dialog, [&](OwnerWindow&) { released = release.Wait(); });
+
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(dialog.received.empty()) << "a handler ran inside the wait";
+    EXPECT_TRUE(dialog.IsOpen()) << "終了 ended the dialog inside the wait";
+
+    // Afterwards the same click reaches its handler.
+    SendMessageW(ControlHandle(dialog, 1000), BM_CLICK, 0, 0);
     EXPECT_EQ(dialog.received, (std::vector<testing::Received>{{Event::Click, 1000, -1}}));
 }
 #endif

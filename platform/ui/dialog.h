@@ -18,6 +18,7 @@
 // is dispatched, whatever delivered the message.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -142,12 +143,32 @@ private:
     friend QWidget* ControlWidget(const Dialog& dialog, int id);
 
     void BuildWindow();
-    // Dispatch keeps the keyboard focus across a command (see detail/command_focus.cpp).
+    // Dispatch (dispatch.cpp) keeps the keyboard focus across a command: the control focused when the
+    // outermost command began has it again when that command ends, or its heir (command_focus_rule.h).
     void Dispatch(Message& message);
     void DispatchToHandler(Message& message);
+    void BeginCommand();
+    void EndCommand();
+
+    // The platform's focus primitives, by index into the controls made from the template.
+    std::size_t ControlCount() const;
+    int FocusedControlIndex() const;                  // -1: no control has the focus
+    bool ControlTakesFocus(std::size_t index) const;  // enabled and visible
+    void FocusControlAt(std::size_t index);
+    // Qt: before the control is disabled or hidden, as Qt would push the focus on to the next widget.
+    void ReleaseFocus(std::size_t index);
+
+    // What the dispatch keeps, the same on every platform.
+    struct Commands {
+        MessageMap messageMap;
+        int refused = 0;     // live RefusedCommands scopes
+        int depth = 0;       // nested commands now running
+        int focusHome = -1;  // the control focused when the outermost command began
+    };
 
     const DialogTemplate& template_;
     Dialog* requestedOwner_;
+    Commands commands_;
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -11,7 +11,6 @@
 #include "platform/ui/qt/detail/image_data.h"
 #include "platform/ui/qt/detail/list_widget.h"
 #include "platform/ui/qt/detail/qt_text.h"
-#include "platform/ui/detail/refused_commands.h"
 #include "platform/ui/qt/widgets.h"
 
 namespace ui {
@@ -58,10 +57,6 @@ int DefaultButton(const DialogTemplate& dialogTemplate)
     }
     return kIdOk;
 }
-
-// Messages that run something of the window's; cursors and colours only ask how it looks, and are
-// answered even while its commands are refused.
-bool RunsSomething(Event event) { return event != Event::SetCursor && event != Event::ControlColour; }
 
 QIcon WindowIcon(const Icon& big, const Icon& small)
 {
@@ -143,7 +138,7 @@ void Dialog::BuildWindow()
     }
     state.defaultButton = DefaultButton(template_);
 
-    state.messageMap = GetMessageMap();
+    commands_.messageMap = GetMessageMap();
     if (template_.styles & kSystemMenu) state.systemMenu = StandardWindowMenu(template_.styles);
     window->setWindowIcon(WindowIcon(state.bigIcon, state.smallIcon));
     state.handOff = std::make_shared<detail::HandOffTarget>();
@@ -248,7 +243,7 @@ void Dialog::EnableControl(int id, bool enable)
 {
     State::Control* entry = state_->Find(id);
     if (!entry) return;
-    if (!enable) state_->ReleaseFocus(*entry);
+    if (!enable) ReleaseFocus(state_->IndexOf(*entry));
     entry->widget->setEnabled(enable);
 }
 
@@ -262,7 +257,7 @@ void Dialog::ShowControl(int id, bool show)
 {
     State::Control* entry = state_->Find(id);
     if (!entry) return;
-    if (!show) state_->ReleaseFocus(*entry);
+    if (!show) ReleaseFocus(state_->IndexOf(*entry));
     entry->widget->setVisible(show);
 }
 
@@ -374,55 +369,6 @@ void Dialog::OnOK()
 }
 
 void Dialog::OnCancel() { EndDialog(kIdCancel); }
-
-namespace {
-
-// What a user starts: a click, a menu command, a window menu command.
-bool IsCommand(Event event)
-{
-    return event == Event::Click || event == Event::Command || event == Event::SystemCommand;
-}
-
-}  // namespace
-
-void Dialog::Dispatch(Message& message)
-{
-    if (state_->commandsRefused > 0 && RunsSomething(message.event)) return;
-    if (!IsCommand(message.event)) {
-        DispatchToHandler(message);
-        return;
-    }
-    struct CommandScope {
-        explicit CommandScope(State& state) : state(state) { state.BeginCommand(); }
-        ~CommandScope() { state.EndCommand(); }
-        State& state;
-    } command(*state_);
-    DispatchToHandler(message);
-}
-
-void Dialog::DispatchToHandler(Message& message)
-{
-    for (const MessageMapEntry& entry : state_->messageMap) {
-        if (entry.event == message.event && (entry.id == message.id || entry.id == kAnyId)) {
-            entry.handler(message);
-            return;
-        }
-    }
-    if (message.event == Event::Click && message.id == kIdOk) {
-        OnOK();
-    } else if (message.event == Event::Click && message.id == kIdCancel) {
-        OnCancel();
-    } else if (message.event == Event::SystemCommand) {
-        DefaultSystemCommand(message.id);
-    }
-}
-
-namespace detail {
-
-RefusedCommands::RefusedCommands(Dialog& dialog) : dialog_(dialog) { ++dialog_.state_->commandsRefused; }
-RefusedCommands::~RefusedCommands() { --dialog_.state_->commandsRefused; }
-
-}  // namespace detail
 
 QWidget* DialogWindow(const Dialog& dialog) { return dialog.state_->window; }
 

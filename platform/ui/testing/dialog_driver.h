@@ -13,7 +13,7 @@
 
 namespace ui::testing {
 
-enum class Key { Enter, Escape, Space, Tab, ShiftTab, Up, Down, Right };
+enum class Key { Enter, Escape, Space, Tab, ShiftTab, Up, Down, Right, ShiftF10, Menu };
 
 void ClickControl(Dialog& dialog, int id);       // left click in the middle of the control
 void PressKey(Dialog& dialog, int id, Key key);  // focus to the control, then the key
@@ -25,7 +25,8 @@ void RightClickRow(Dialog& dialog, int listId, int row);  // row -1: the empty s
 void DoubleClickRow(Dialog& dialog, int listId, int row);
 void ClickRow(Dialog& dialog, int listId, int row);  // selects that row alone
 void ClickHeader(Dialog& dialog, int listId, int column);
-void MoveMouseOver(Dialog& dialog, int id);  // 0: the dialog's free area
+void FocusRow(Dialog& dialog, int listId, int row);  // the focus to the list, on that row
+void MoveMouseOver(Dialog& dialog, int id);          // 0: the dialog's free area
 
 // The window menu as the user opens it (Linux: a right click on the free area; Windows: the system
 // menu), and the user's choice of one of its commands.

@@ -2,7 +2,9 @@
 
 #include "platform/ui/win32/detail/windows_api.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/detail/modal_hook.h"
@@ -102,7 +104,7 @@ void DialogAccess::Initialise(Dialog& dialog, HWND window)
         }
         child = GetWindow(child, GW_HWNDNEXT);
     }
-    state.messageMap = dialog.GetMessageMap();
+    dialog.commands_.messageMap = dialog.GetMessageMap();
     if (dialog.template_.styles & kSystemMenu) {
         if (HMENU menu = ::GetSystemMenu(window, FALSE)) {
             state.systemMenu = ReadMenu(menu);
@@ -134,6 +136,35 @@ void ShowAppendedMenuItems(DialogState& state)
             AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), ToWide(item.text).c_str());
         }
     }
+}
+
+bool IsMenuKey(WORD key) { return key == VK_APPS || (key == VK_F10 && GetKeyState(VK_SHIFT) < 0); }
+
+// For the focused row, with the menu's corner at the bottom left of the row's visible part; nothing
+// without rows or without a focused row.
+void SendContextMenu(Dialog& dialog, HWND list, int id)
+{
+    const int rows = ListView_GetItemCount(list);
+    const int row = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
+    if (row < 0 || row >= rows) return;
+    ListView_EnsureVisible(list, row, FALSE);
+    RECT place{};
+    place.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&place));
+    RECT shown;
+    GetClientRect(list, &shown);
+    HWND header = ListView_GetHeader(list);
+    if (header && IsWindowVisible(header)) {
+        RECT headerPlace;
+        GetWindowRect(header, &headerPlace);
+        shown.top = std::min(shown.bottom, headerPlace.bottom - headerPlace.top);
+    }
+    POINT corner{std::max(shown.left, std::min(place.left, shown.right - 1)),
+                 std::max(shown.top, std::min(place.bottom, shown.bottom - 1))};
+    ClientToScreen(list, &corner);
+    Message message{Event::ContextMenu, id, row};
+    message.at = ScreenPoint{corner.x, corner.y};
+    DialogAccess::Dispatch(dialog, message);
 }
 
 }  // namespace
@@ -196,6 +227,14 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
             dialog->Dispatch(changed);
             break;
         }
+        case LVN_KEYDOWN: {
+            // The list view takes the keys without passing them on, so the menu keys are read here; the
+            // WM_CONTEXTMENU that the platform may still make of the same press then asks no more.
+            const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
+            state.menuKeyHandled = IsMenuKey(key);
+            if (state.menuKeyHandled) SendContextMenu(*dialog, header->hwndFrom, id);
+            break;
+        }
         case LVN_COLUMNCLICK: {
             // The header's click, as the list passes it on; the header's own id is 0.
             Message click{Event::HeaderClick, 0, reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem};
@@ -212,6 +251,15 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
         state.systemCommandPosition = lParam;
         Message command{Event::SystemCommand, static_cast<int>(wParam)};
         dialog->Dispatch(command);
+        return TRUE;
+    }
+    case WM_CONTEXTMENU: {
+        // -1: from the keyboard (Shift+F10 or the Menu key), not from a click.
+        if (lParam != -1 && static_cast<DWORD>(lParam) != 0xFFFFFFFF) return FALSE;
+        const auto from = reinterpret_cast<HWND>(wParam);
+        const Dialog::State::Control* entry = state.FindControlWindow(from);
+        if (!entry || entry->control->kind != ControlKind::ListView) return FALSE;
+        if (!std::exchange(state.menuKeyHandled, false)) SendContextMenu(*dialog, entry->window, entry->control->id);
         return TRUE;
     }
     case WM_CLOSE: {
@@ -520,21 +568,29 @@ void Dialog::OnOK()
 
 void Dialog::OnCancel() { EndDialog(kIdCancel); }
 
-void Dialog::Dispatch(Message& message)
+std::size_t Dialog::ControlCount() const { return state_->window ? state_->controls.size() : 0; }
+
+int Dialog::FocusedControlIndex() const
 {
-    for (const MessageMapEntry& entry : state_->messageMap) {
-        if (entry.event == message.event && (entry.id == message.id || entry.id == kAnyId)) {
-            entry.handler(message);
-            return;
-        }
+    HWND focused = GetFocus();
+    if (!focused || !state_->window) return -1;
+    const std::vector<State::Control>& controls = state_->controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].window == focused || IsChild(controls[i].window, focused)) return static_cast<int>(i);
     }
-    if (message.event == Event::Click && message.id == kIdOk) {
-        OnOK();
-    } else if (message.event == Event::Click && message.id == kIdCancel) {
-        OnCancel();
-    } else if (message.event == Event::SystemCommand) {
-        DefaultSystemCommand(message.id);
-    }
+    return -1;
+}
+
+bool Dialog::ControlTakesFocus(std::size_t index) const
+{
+    HWND control = state_->controls.at(index).window;
+    return IsWindowEnabled(control) && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE);
+}
+
+// As the dialog manager moves the focus, so that a push button that takes it becomes the default one.
+void Dialog::FocusControlAt(std::size_t index)
+{
+    SendMessageW(state_->window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(state_->controls.at(index).window), TRUE);
 }
 
 HWND DialogHandle(const Dialog& dialog) { return detail::DialogAccess::Of(dialog).window; }

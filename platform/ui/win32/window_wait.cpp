@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/ui/detail/refused_commands.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/stop_signal.h"
 #include "platform/ui/win32/detail/dialog_state.h"
@@ -133,7 +134,10 @@ void RunWhileWindowWaits(Dialog& window, const std::function<void(OwnerWindow& o
         return;
     }
     {
+        // The input hook keeps the user away; the refusal also stops a click sent to the window itself
+        // (BM_CLICK, a posted popup command, an accessibility action).
         const InputBlock block(window);
+        const detail::RefusedCommands refused(window);
         RunMessagesUntil(done);
     }
     owner.Abandon();

@@ -64,11 +64,16 @@ Qt::Key QtKey(Key key)
     case Key::Up: return Qt::Key_Up;
     case Key::Down: return Qt::Key_Down;
     case Key::Right: return Qt::Key_Right;
+    case Key::ShiftF10: return Qt::Key_F10;
+    case Key::Menu: return Qt::Key_Menu;
     }
     return Qt::Key_unknown;
 }
 
-Qt::KeyboardModifiers QtModifiers(Key key) { return key == Key::ShiftTab ? Qt::ShiftModifier : Qt::NoModifier; }
+Qt::KeyboardModifiers QtModifiers(Key key)
+{
+    return key == Key::ShiftTab || key == Key::ShiftF10 ? Qt::ShiftModifier : Qt::NoModifier;
+}
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
@@ -117,6 +122,13 @@ void RightClickRow(Dialog& dialog, int listId, int row)
 {
     QTableWidget& list = List(dialog, listId);
     RightClickAt(*list.viewport(), RowPoint(list, row));
+}
+
+void FocusRow(Dialog& dialog, int listId, int row)
+{
+    QTableWidget& list = List(dialog, listId);
+    list.setFocus();
+    list.setCurrentCell(row, 0);
 }
 
 void DoubleClickRow(Dialog& dialog, int listId, int row)

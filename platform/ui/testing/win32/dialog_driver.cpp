@@ -113,6 +113,8 @@ UINT VirtualKey(Key key)
     case Key::Up: return VK_UP;
     case Key::Down: return VK_DOWN;
     case Key::Right: return VK_RIGHT;
+    case Key::ShiftF10: return VK_F10;
+    case Key::Menu: return VK_APPS;
     }
     return 0;
 }
@@ -122,15 +124,18 @@ UINT VirtualKey(Key key)
 void PostKey(HWND window, Key key)
 {
     const UINT virtualKey = VirtualKey(key);
-    const bool shift = key == Key::ShiftTab;
+    const bool shift = key == Key::ShiftTab || key == Key::ShiftF10;
+    // F10 arrives as a system key, as the window system sends it.
+    const UINT down = virtualKey == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    const UINT up = virtualKey == VK_F10 ? WM_SYSKEYUP : WM_KEYUP;
     BYTE state[256];
     GetKeyboardState(state);
     if (shift) {
         state[VK_SHIFT] |= 0x80;
         SetKeyboardState(state);
     }
-    PostInput(window, WM_KEYDOWN, virtualKey, KeyParameter(virtualKey, false));
-    PostInput(window, WM_KEYUP, virtualKey, KeyParameter(virtualKey, true));
+    PostInput(window, down, virtualKey, KeyParameter(virtualKey, false));
+    PostInput(window, up, virtualKey, KeyParameter(virtualKey, true));
     ProcessEvents();
     if (shift) {
         state[VK_SHIFT] &= 0x7F;
@@ -161,6 +166,13 @@ void Focus(Dialog& dialog, int id)
     HWND window = DialogHandle(dialog);
     SetForegroundWindow(window);
     SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(dialog, id)), TRUE);
+    ProcessEvents();
+}
+
+void FocusRow(Dialog& dialog, int listId, int row)
+{
+    Focus(dialog, listId);
+    ListView_SetItemState(List(dialog, listId), row, LVIS_FOCUSED, LVIS_FOCUSED);
     ProcessEvents();
 }
 

@@ -48,7 +48,6 @@ struct Dialog::State {
     bool modal = false;
     std::vector<DWORD> templateBytes;  // read by the dialog manager while it creates the window
     std::vector<Control> controls;     // template order
-    MessageMap messageMap;
     BaseUnits units;
     Dialog* owner = nullptr;
     bool open = false;
@@ -61,6 +60,7 @@ struct Dialog::State {
     Icon smallIcon;
     bool inputBlocked = false;  // a window wait runs: the close box does nothing
     bool deletingItems = false;
+    bool menuKeyHandled = false;  // the list's last key down was a menu key, already dispatched
     std::shared_ptr<detail::HandOffTarget> handOff = std::make_shared<detail::HandOffTarget>();
     std::deque<std::function<void()>> posts;          // each with its message in the window's queue
     std::vector<std::function<void()>> pendingPosts;  // posted before the window existed
