@@ -154,42 +154,46 @@ TEST_F(WaveOutToneOnDevice, RecordsTheSineToneOfItsFrequencyAndLength)
     }
 }
 
-// The stop signal comes while the device plays: the rest of the tone is dropped.
+// Wine's device takes the samples faster than they play: a long tone still sounds when the stop
+// comes, and the rest of it is dropped.
+constexpr int kLongToneMs = 20000;
+
 TEST_F(WaveOutToneOnDevice, TheStopSignalEndsASoundingToneAtOnce)
 {
     WaveOutTone speaker;
     std::stop_source stop;
     bool received = false;
+    Clock::time_point stoppedAt;
     std::thread closing([&] {
         received = Receiving();
+        stoppedAt = Clock::now();
         stop.request_stop();
     });
-    const Clock::time_point start = Clock::now();
-    EXPECT_EQ(speaker.Play(880, 2000, stop.get_token()), ToneOutcome::Dropped);
-    EXPECT_LT(MillisecondsSince(start), 1000);
+    EXPECT_EQ(speaker.Play(880, kLongToneMs, stop.get_token()), ToneOutcome::Dropped);
+    const Clock::time_point returnedAt = Clock::now();
     closing.join();
-    EXPECT_TRUE(received);
-    EXPECT_LT(Analyse(Read(file_)).durationMs, 1000) << "the rest of the tone did not reach the device";
+    ASSERT_TRUE(received) << "the device took nothing";
+    EXPECT_LT(returnedAt - stoppedAt, std::chrono::seconds(1));
+    EXPECT_LT(Analyse(Read(file_)).durationMs, kLongToneMs / 2) << "the rest of the tone did not reach the device";
 }
 
 TEST_F(WaveOutToneOnDevice, EndTonesEndsWhatStillSounds)
 {
     WaveOutTone speaker;
     std::optional<ToneOutcome> outcome;
-    long tookMs = 0;
+    Clock::time_point returnedAt;
     std::thread sounding([&] {
-        const Clock::time_point start = Clock::now();
-        outcome = speaker.Play(880, 2000);
-        tookMs = MillisecondsSince(start);
+        outcome = speaker.Play(880, kLongToneMs);
+        returnedAt = Clock::now();
     });
     const bool received = Receiving();
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point endedAt = Clock::now();
     speaker.EndTones();
-    EXPECT_LT(MillisecondsSince(start), 1000);
+    EXPECT_LT(Clock::now() - endedAt, std::chrono::seconds(1));
     sounding.join();
     ASSERT_TRUE(received) << "the device took nothing";
     EXPECT_EQ(outcome, ToneOutcome::Dropped);
-    EXPECT_LT(tookMs, 1500);
+    EXPECT_LT(returnedAt - endedAt, std::chrono::seconds(1));
 }
 
 }  // namespace
