@@ -6,17 +6,16 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <numbers>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/threads/threads.h"
+#include "platform/tone/sine_tone.h"
 
 namespace tone {
 
@@ -25,10 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr unsigned kRate = 48000;
+constexpr unsigned kRate = kSampleRate;
 constexpr unsigned kLatencyUs = 100000;
-constexpr double kAmplitude = 0.3 * 32767;
-constexpr long kFadeFrames = kRate / 200;  // 5 ms at each end, so the tone starts and stops without a click
 constexpr long kChunkFrames = kRate / 50;
 // How long the player waits on the device at a time before it looks again whether it is still wanted.
 constexpr int kSliceMs = 10;
@@ -40,14 +37,6 @@ void SilenceAlsaErrors()
 {
     static std::once_flag once;
     std::call_once(once, [] { snd_lib_error_set_handler(Quiet); });
-}
-
-std::int16_t Sample(long frame, long frames, int frequencyHz)
-{
-    const double envelope =
-        std::min({1.0, static_cast<double>(frame) / kFadeFrames, static_cast<double>(frames - frame) / kFadeFrames});
-    const double phase = 2 * std::numbers::pi * frequencyHz * static_cast<double>(frame) / kRate;
-    return static_cast<std::int16_t>(std::lround(kAmplitude * envelope * std::sin(phase)));
 }
 
 // One tone, between its caller and its player thread.
@@ -66,7 +55,7 @@ struct Playback {
 // where a plugin or the system blocks, which only the caller's own bound gets past.
 class Player {
 public:
-    explicit Player(Playback& tone) : tone_(tone), frames_(static_cast<long>(kRate) * tone.durationMs / 1000) {}
+    explicit Player(Playback& tone) : tone_(tone), frames_(ToneFrames(tone.durationMs)) {}
     ~Player()
     {
         if (pcm_) snd_pcm_close(pcm_);  // drops what the device still holds
@@ -102,8 +91,7 @@ private:
                Wanted();
     }
 
-    // The samples are a function of the frame, so a chunk the device took only in part is made again
-    // from where it stopped.
+    // A chunk the device took only in part is made again from where it stopped.
     bool WriteTone()
     {
         std::vector<std::int16_t> chunk(kChunkFrames);
@@ -111,7 +99,7 @@ private:
         while (written < frames_) {
             if (!Wanted()) return false;
             const long count = std::min(kChunkFrames, frames_ - written);
-            for (long i = 0; i < count; ++i) chunk[i] = Sample(written + i, frames_, tone_.frequencyHz);
+            for (long i = 0; i < count; ++i) chunk[i] = SineSample(written + i, frames_, tone_.frequencyHz);
             const snd_pcm_sframes_t done = snd_pcm_writei(pcm_, chunk.data(), count);
             if (done == -EAGAIN) {
                 snd_pcm_wait(pcm_, kSliceMs);

@@ -6,97 +6,131 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
-#include <numbers>
-#include <thread>
+#include <exception>
 #include <vector>
+
+#include "platform/tone/sine_tone.h"
 
 namespace tone {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-constexpr unsigned kRate = 48000;
-constexpr double kAmplitude = 0.3 * 32767;
-constexpr long kFadeFrames = kRate / 200;  // 5 ms at each end, so the tone starts and stops without a click
-// A device that has not finished this long after the tone's end has failed.
-constexpr std::chrono::milliseconds kDrainMargin{500};
-
-std::vector<std::int16_t> SineWave(int frequencyHz, long frames)
-{
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
-    for (long frame = 0; frame < frames; ++frame) {
-        const double envelope = std::min(
-            {1.0, static_cast<double>(frame) / kFadeFrames, static_cast<double>(frames - frame) / kFadeFrames});
-        const double phase = 2 * std::numbers::pi * frequencyHz * static_cast<double>(frame) / kRate;
-        samples[frame] = static_cast<std::int16_t>(std::lround(kAmplitude * envelope * std::sin(phase)));
+class Event {
+public:
+    explicit Event(bool manualReset) : handle_(CreateEventW(nullptr, manualReset, FALSE, nullptr)) {}
+    ~Event()
+    {
+        if (handle_) CloseHandle(handle_);
     }
-    return samples;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+DWORD MillisecondsUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+    return static_cast<DWORD>(std::max<milliseconds::rep>(left, 0));
 }
 
-// One buffer on an open device, played to its end: false when the device fails or overruns.
-bool PlayBuffer(HWAVEOUT out, HANDLE done, std::vector<std::int16_t>& samples, Clock::time_point deadline)
+// One buffer on an open device, until it has played, `ended` is set, or the deadline passes; the
+// buffer is the device's until waveOutReset hands it back.
+ToneOutcome PlayBuffer(HWAVEOUT out, HANDLE done, HANDLE ended, std::vector<std::int16_t>& samples,
+                       Clock::time_point deadline)
 {
     WAVEHDR header{};
     header.lpData = reinterpret_cast<LPSTR>(samples.data());
     header.dwBufferLength = static_cast<DWORD>(samples.size() * sizeof samples[0]);
-    if (waveOutPrepareHeader(out, &header, sizeof header) != MMSYSERR_NOERROR) return false;
-    bool played = waveOutWrite(out, &header, sizeof header) == MMSYSERR_NOERROR;
-    // The device sets WHDR_DONE from its own thread and then signals the event.
+    if (waveOutPrepareHeader(out, &header, sizeof header) != MMSYSERR_NOERROR) return ToneOutcome::Dropped;
+    ToneOutcome outcome =
+        waveOutWrite(out, &header, sizeof header) == MMSYSERR_NOERROR ? ToneOutcome::Played : ToneOutcome::Dropped;
+    // The device sets WHDR_DONE from its own thread and then signals `done`, which its opening and
+    // closing signal too.
     const volatile DWORD& flags = header.dwFlags;
-    while (played && !(flags & WHDR_DONE)) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            played = false;
-        } else {
-            WaitForSingleObject(done, static_cast<DWORD>(left.count()));
-        }
+    const HANDLE events[] = {ended, done};  // the end first, so that it wins over a buffer done at once
+    while (outcome == ToneOutcome::Played && !(flags & WHDR_DONE)) {
+        const DWORD waited = WaitForMultipleObjects(2, events, FALSE, MillisecondsUntil(deadline));
+        if (waited != WAIT_OBJECT_0 + 1) outcome = ToneOutcome::Dropped;
     }
-    waveOutReset(out);  // hands back a buffer still playing
+    waveOutReset(out);
     waveOutUnprepareHeader(out, &header, sizeof header);
-    return played;
+    return outcome;
 }
 
 }  // namespace
 
-WaveOutTone::WaveOutTone(unsigned device, Sleep sleep) : device_(device), sleep_(std::move(sleep))
-{
-    if (!sleep_)
-        sleep_ = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
-}
+// Keeps a tone's end event where EndTones finds it while the tone sounds.
+class WaveOutTone::Sounding {
+public:
+    Sounding(WaveOutTone& speaker, HANDLE ended) : speaker_(speaker), ended_(ended)
+    {
+        std::lock_guard lock(speaker_.mutex_);
+        speaker_.endEvents_.push_back(ended_);
+    }
+    ~Sounding()
+    {
+        std::lock_guard lock(speaker_.mutex_);
+        std::erase(speaker_.endEvents_, ended_);
+        speaker_.changed_.notify_all();
+    }
+    Sounding(const Sounding&) = delete;
+    Sounding& operator=(const Sounding&) = delete;
 
-ToneOutcome WaveOutTone::Play(int frequencyHz, int durationMs)
+private:
+    WaveOutTone& speaker_;
+    HANDLE ended_;
+};
+
+WaveOutTone::WaveOutTone(unsigned device) : device_(device) {}
+
+ToneOutcome WaveOutTone::Play(int frequencyHz, int durationMs, std::stop_token stop)
 {
     if (durationMs <= 0) return ToneOutcome::Played;
+    if (stop.stop_requested()) return ToneOutcome::Dropped;
     const Clock::time_point start = Clock::now();
-    const std::chrono::milliseconds duration(durationMs);
-    std::vector<std::int16_t> samples = SineWave(frequencyHz, static_cast<long>(kRate) * durationMs / 1000);
+    const Clock::time_point toneDeadline = start + milliseconds(durationMs + kToneMarginMs);
+    try {
+        std::vector<std::int16_t> samples = SineTone(frequencyHz, durationMs);
+        const Event done(false), ended(true);
+        if (!done.get() || !ended.get()) return ToneOutcome::Skipped;
+        const Sounding sounding(*this, ended.get());
+        const std::stop_callback onStop(stop, [&] { SetEvent(ended.get()); });
 
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 1;
-    format.nSamplesPerSec = kRate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = format.nChannels * format.wBitsPerSample / 8;
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-
-    bool played = false;
-    if (HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+        WAVEFORMATEX format{};
+        format.wFormatTag = WAVE_FORMAT_PCM;
+        format.nChannels = 1;
+        format.nSamplesPerSec = kSampleRate;
+        format.wBitsPerSample = 16;
+        format.nBlockAlign = format.nChannels * format.wBitsPerSample / 8;
+        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
         HWAVEOUT out = nullptr;
-        if (waveOutOpen(&out, device_, &format, reinterpret_cast<DWORD_PTR>(done), 0, CALLBACK_EVENT) ==
+        if (waveOutOpen(&out, device_, &format, reinterpret_cast<DWORD_PTR>(done.get()), 0, CALLBACK_EVENT) !=
             MMSYSERR_NOERROR) {
-            played = PlayBuffer(out, done, samples, start + duration + kDrainMargin);
-            waveOutClose(out);
+            return ToneOutcome::Skipped;
         }
-        CloseHandle(done);
+        // An opening that took long still plays: the tone's bound counts from the call.
+        const ToneOutcome outcome = WaitForSingleObject(ended.get(), 0) == WAIT_OBJECT_0
+                                        ? ToneOutcome::Dropped
+                                        : PlayBuffer(out, done.get(), ended.get(), samples, toneDeadline);
+        waveOutClose(out);
+        return outcome;
+    } catch (const std::exception&) {
+        return ToneOutcome::Skipped;  // no memory for the samples or the list of tones
     }
-    if (played) return ToneOutcome::Played;
-    // The caller still waits as long as the tone would have sounded.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(start + duration - Clock::now());
-    sleep_(static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
-    return ToneOutcome::NoDevice;
+}
+
+void WaveOutTone::EndTones()
+{
+    std::unique_lock lock(mutex_);
+    for (void* ended : endEvents_) SetEvent(ended);
+    changed_.wait_for(lock, milliseconds(kDeviceWaitMs), [&] { return endEvents_.empty(); });
 }
 
 }  // namespace tone
