@@ -22,6 +22,12 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kQuick = 300ms;
+// Bounds on the server's own work: the sanitizers' builds run it several times slower.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 4;
+#else
+constexpr int kSlowdown = 1;
+#endif
 constexpr std::size_t kBigReply = 16 * 1024 * 1024;  // more than the socket buffers hold
 
 sim::ServerLimits QuickLimits()
@@ -65,7 +71,7 @@ private:
 // A client that sends bytes as given, with every wait for the server bounded.
 class RawClient {
 public:
-    explicit RawClient(int port) : fd_(test::ConnectLoopback(port, 2000ms)) {}
+    explicit RawClient(int port) : fd_(test::ConnectLoopback(port, 2000ms * kSlowdown)) {}
     ~RawClient() { close(fd_); }
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
@@ -274,7 +280,8 @@ TEST(GuardedServerTest, AClientThatDoesNotReadItsReplyLosesItsConnectionNotAWork
     std::this_thread::sleep_for(50ms);
     const auto started = Clock::now();
     EXPECT_EQ(Body(Hello(server.port())), "hello");
-    EXPECT_LT(Clock::now() - started, 1500ms) << "the one worker waited at most a write time-out per deaf client";
+    EXPECT_LT(Clock::now() - started, (3 * kQuick + 600ms) * kSlowdown)
+        << "the one worker waited at most a write time-out per deaf client";
     std::this_thread::sleep_for(kQuick + 200ms);
     const std::string taken = deaf.front()->ReadToClose();
     EXPECT_LT(taken.size(), kBigReply) << "dropped before its first reply was all sent";
