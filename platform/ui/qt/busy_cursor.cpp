@@ -1,55 +1,16 @@
-#include "platform/ui/busy_cursor.h"
-
 #include <QCursor>
 #include <QGuiApplication>
 
-#include <vector>
+#include "platform/ui/detail/cursor_override.h"
 
-#include "platform/ui/detail/standard_cursor.h"
+namespace ui::detail {
 
-namespace ui {
-
-namespace {
-
-// Mirrors the application's override cursor stack: true for a busy cursor, false for a lifted one.
-std::vector<bool>& OverrideStack()
+// The application's own override cursor stack mirrors ours.
+void PushCursorOverride(bool busy)
 {
-    static std::vector<bool> stack;
-    return stack;
-}
-
-void PushOverride(bool busy)
-{
-    OverrideStack().push_back(busy);
     QGuiApplication::setOverrideCursor(QCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor));
 }
 
-void PopOverride()
-{
-    OverrideStack().pop_back();
-    QGuiApplication::restoreOverrideCursor();
-}
+void PopCursorOverride(bool) { QGuiApplication::restoreOverrideCursor(); }
 
-}  // namespace
-
-BusyCursor::BusyCursor() { PushOverride(true); }
-
-BusyCursor::~BusyCursor() { PopOverride(); }
-
-bool BusyCursor::IsShown() { return !OverrideStack().empty() && OverrideStack().back(); }
-
-namespace detail {
-
-StandardCursorScope::StandardCursorScope() : lifted_(BusyCursor::IsShown())
-{
-    if (lifted_) PushOverride(false);
-}
-
-StandardCursorScope::~StandardCursorScope()
-{
-    if (lifted_) PopOverride();
-}
-
-}  // namespace detail
-
-}  // namespace ui
+}  // namespace ui::detail

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/detail/handed_off_owner.h"
 #include "platform/ui/detail/refused_commands.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt/widgets.h"
@@ -66,26 +67,6 @@ protected:
 
 private:
     QWidget* window_;
-};
-
-// The work's message boxes, shown by the window itself on the user-interface thread.
-class HandedOffOwner : public OwnerWindow {
-public:
-    explicit HandedOffOwner(Dialog& window) : window_(window), handOff_(window.GetHandOff()) {}
-
-    void ShowErrorMessage(const AnsiString& text, const AnsiString& caption) override
-    {
-        handOff_.Run(abandoned_, [&] { window_.ShowErrorMessage(text, caption); });
-    }
-
-    // The user-interface thread no longer serves the work (the application is ending): a box not
-    // shown by now is never shown, and the work goes on without it.
-    void Abandon() { abandoned_.Raise(); }
-
-private:
-    Dialog& window_;
-    HandOff handOff_;
-    StopSignal abandoned_;
 };
 
 // The threads that run the waits' work, kept from one wait to the next: starting a thread for each
@@ -149,7 +130,7 @@ WaitWorkers& Workers()
 void RunWhileWindowWaits(Dialog& window, const std::function<void(OwnerWindow& owner)>& work)
 {
     const detail::RefusedCommands refused(window);
-    HandedOffOwner owner(window);
+    detail::HandedOffOwner owner(window);
     QEventLoop loop;
     // Qt's event queue synchronises through futexes that ThreadSanitizer does not see; the worker
     // holds this lock while it posts the end of the wait, which takes it first.

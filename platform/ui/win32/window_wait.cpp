@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/ui/detail/handed_off_owner.h"
 #include "platform/ui/detail/refused_commands.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/stop_signal.h"
@@ -70,26 +71,6 @@ private:
 
 thread_local InputBlock* InputBlock::active = nullptr;
 
-// The work's message boxes, shown by the window itself on the user-interface thread.
-class HandedOffOwner : public OwnerWindow {
-public:
-    explicit HandedOffOwner(Dialog& window) : window_(window), handOff_(window.GetHandOff()) {}
-
-    void ShowErrorMessage(const AnsiString& text, const AnsiString& caption) override
-    {
-        handOff_.Run(abandoned_, [&] { window_.ShowErrorMessage(text, caption); });
-    }
-
-    // The user-interface thread no longer serves the work: a box not shown by now is never shown, and
-    // the work goes on without it.
-    void Abandon() { abandoned_.Raise(); }
-
-private:
-    Dialog& window_;
-    HandOff handOff_;
-    StopSignal abandoned_;
-};
-
 // Runs the thread's messages until done is set, or until a WM_QUIT, which is put back for the loop
 // outside.
 void RunMessagesUntil(HANDLE done)
@@ -114,7 +95,7 @@ void RunMessagesUntil(HANDLE done)
 
 void RunWhileWindowWaits(Dialog& window, const std::function<void(OwnerWindow& owner)>& work)
 {
-    HandedOffOwner owner(window);
+    detail::HandedOffOwner owner(window);
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::exception_ptr failure;
     std::thread worker;
