@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/ui/application.h"
+
 namespace {
 
 // The program's own options: those that take a value ("--name VALUE" or "--name=VALUE"), and the rest.
@@ -12,25 +14,23 @@ constexpr std::string_view kValueOptions[] = {
 };
 constexpr std::string_view kFlags[] = {"--help", "-h", "--version"};
 
-// QApplication's standard options, which it takes out of the command line itself; it reads them with
-// one dash or two.
-constexpr std::string_view kQtValueOptions[] = {
-    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry",
-    "-qwindowicon", "-qwindowtitle",       "-session",       "-display", "-geometry",
-    "-style",       "-stylesheet",         "-qmljsdebugger",
-};
-constexpr std::string_view kQtFlags[] = {"-reverse", "-widgetcount"};
-
 bool IsIn(std::string_view name, std::span<const std::string_view> list)
 {
     return std::ranges::find(list, name) != list.end();
 }
 
-std::string_view QtName(std::string_view name) { return name.starts_with("--") ? name.substr(1) : name; }
+// The window system reads its own options with one dash or two.
+std::string_view WindowSystemName(std::string_view name) { return name.starts_with("--") ? name.substr(1) : name; }
 
-bool TakesValue(std::string_view name) { return IsIn(name, kValueOptions) || IsIn(QtName(name), kQtValueOptions); }
+bool TakesValue(std::string_view name)
+{
+    return IsIn(name, kValueOptions) || IsIn(WindowSystemName(name), ui::WindowSystemOptions().withValue);
+}
 
-bool IsKnown(std::string_view name) { return TakesValue(name) || IsIn(name, kFlags) || IsIn(QtName(name), kQtFlags); }
+bool IsKnown(std::string_view name)
+{
+    return TakesValue(name) || IsIn(name, kFlags) || IsIn(WindowSystemName(name), ui::WindowSystemOptions().flags);
+}
 
 std::string_view NameOf(std::string_view argument) { return argument.substr(0, argument.find('=')); }
 

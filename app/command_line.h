@@ -1,5 +1,5 @@
 // The command line as a whole, checked before anything starts: every option is one the program knows
-// (its own, or Qt's standard ones, which go on to Qt), and each that takes a value has one. The
+// (its own, or the window system's standard ones, which go on to it), and each that takes a value has one. The
 // settings' values themselves are read by SettingValue.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "client/settings.h"
 #include "platform/http/http_client.h"
 #include "platform/ui/application.h"
+#include "platform/ui/program_text.h"
 
 namespace {
 
@@ -27,9 +28,13 @@ constexpr const char* kUsage =
     "                             end (KOBANTO_SCREENSHOT)\n"
     "  --help                     show this help and end\n"
     "  --version                  show the program's name and version and end\n"
-    "\n"
-    "Qt's standard options (-platform, -style, ...) go on to Qt.\n"
-    "The defaults point at auction-sim on 127.0.0.1:18080.\n";
+    "\n";
+
+std::string Usage()
+{
+    return std::string(kUsage) + std::string(ui::WindowSystemOptions().usageNote) +
+           "The defaults point at auction-sim on 127.0.0.1:18080.\n";
+}
 
 }  // namespace
 
@@ -39,9 +44,13 @@ int main(int argc, char** argv)
 {
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     switch (commandLine.action) {
-    case CommandLine::Action::Refuse: std::fprintf(stderr, "%s\n", commandLine.problem.c_str()); return 2;
-    case CommandLine::Action::Help: std::fputs(kUsage, stdout); return 0;
-    case CommandLine::Action::Version: std::printf("%s\n", VersionLine().c_str()); return 0;
+    case CommandLine::Action::Refuse:
+        ui::ShowProgramText(commandLine.problem + "\n", ui::ProgramTextKind::Error);
+        return 2;
+    case CommandLine::Action::Help: ui::ShowProgramText(Usage(), ui::ProgramTextKind::Information); return 0;
+    case CommandLine::Action::Version:
+        ui::ShowProgramText(VersionLine() + "\n", ui::ProgramTextKind::Information);
+        return 0;
     case CommandLine::Action::Run: break;
     }
     InitClientSettings(argc, argv);

@@ -31,8 +31,14 @@ const Case kCases[] = {
      ""},
     {{"--api-host="}, Action::Run, ""},  // given, and empty
     {{"--screenshot", "-"}, Action::Run, ""},
+#ifdef _WIN32
+    // The Win32 window system reads no options of its own.
+    {{"-platform", "offscreen"}, Action::Refuse, Problem("unknown option '-platform'")},
+#else
     // Qt's standard options go on to QApplication, with one dash or two.
     {{"-platform", "offscreen", "--style", "fusion", "-stylesheet=app.qss", "-reverse"}, Action::Run, ""},
+    {{"-platform"}, Action::Refuse, Problem("option '-platform' needs a value")},
+#endif
     {{"--help"}, Action::Help, ""},
     {{"-h"}, Action::Help, ""},
     {{"--version"}, Action::Version, ""},
@@ -47,7 +53,6 @@ const Case kCases[] = {
     {{"--developer-id", "x", "--screenshot"}, Action::Refuse, Problem("option '--screenshot' needs a value")},
     {{"--api-host", "--developer-id", "x"}, Action::Refuse, Problem("option '--api-host' needs a value")},
     {{"--api-host", "--version"}, Action::Refuse, Problem("option '--api-host' needs a value")},
-    {{"-platform"}, Action::Refuse, Problem("option '-platform' needs a value")},
     {{"--help=yes"}, Action::Refuse, Problem("option '--help' takes no value")},
     {{"--version=2"}, Action::Refuse, Problem("option '--version' takes no value")},
     {{"api.example.jp"}, Action::Refuse, Problem("unexpected argument 'api.example.jp'")},

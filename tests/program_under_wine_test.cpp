@@ -161,4 +161,29 @@ TEST(ProgramUnderWine, SearchesListsWatchesAndSoundsTheDropOut)
     EXPECT_NEAR(tone.seconds, 2.0, 0.25) << toneFile;
 }
 
+// Started from the shell or a shortcut, the windowed program has no standard streams: its version, its
+// help and a command line it refuses come in a box (exit 0, 0 and 2), and nothing else opens.
+TEST(ProgramUnderWine, WithoutStandardStreamsItsTextsComeInABox)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string startOfText;
+        DWORD exitCode;
+    };
+    for (const Case& c : {Case{{"--version"}, "Kobanto ", 0}, Case{{"--help"}, "Usage: kobanto [OPTION]...", 0},
+                          Case{{"--bogus"}, "kobanto: unknown option '--bogus'", 2}}) {
+        SCOPED_TRACE(c.args[0]);
+        test::ProgramProcess program(KOBANTO_BIN_DIR "/kobanto.exe", c.args, test::ProgramProcess::Streams::None);
+        ASSERT_TRUE(program.Started());
+        HWND box = program.WaitForWindow("Kobanto", 30s);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(test::Text(test::Control(box, 0xFFFF)).rfind(c.startOfText, 0), 0u)
+            << test::Text(test::Control(box, 0xFFFF));
+        test::Click(test::Control(box, IDOK));
+        DWORD exitCode = 99;
+        EXPECT_TRUE(program.WaitForExit(10s, &exitCode));
+        EXPECT_EQ(exitCode, c.exitCode);
+    }
+}
+
 }  // namespace

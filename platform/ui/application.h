@@ -4,8 +4,20 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <string_view>
 
 namespace ui {
+
+// The window system's own command-line options, which the application object takes out of the
+// command line itself (Qt's -platform, -style, ...; none on Windows): their names with one dash, the
+// form it also reads with two.
+struct StandardOptions {
+    std::span<const std::string_view> withValue;
+    std::span<const std::string_view> flags;
+    std::string_view usageNote;  // the help's line about them; empty when there are none
+};
+const StandardOptions& WindowSystemOptions();
 
 class Application {
 public:

@@ -6,6 +6,12 @@
 
 namespace ui {
 
+const StandardOptions& WindowSystemOptions()
+{
+    static const StandardOptions none{};
+    return none;
+}
+
 // Setup programs ask whether the program runs by this mutex's name, and refuse to replace or remove
 // its files meanwhile; it lives as long as the application object.
 struct Application::State {

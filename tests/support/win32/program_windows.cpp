@@ -70,13 +70,15 @@ void PostKey(HWND window, UINT key)
 
 }  // namespace
 
-ProgramProcess::ProgramProcess(const std::string& executable, const std::vector<std::string>& args)
+ProgramProcess::ProgramProcess(const std::string& executable, const std::vector<std::string>& args, Streams streams)
 {
     std::wstring line = QuotedCommandLine(executable, args);
     std::wstring folder = Wide(executable);
     folder.resize(folder.find_last_of(L"\\/") + 1);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    // Null handles given in place of the inherited ones.
+    if (streams == Streams::None) startup.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process))
         return;

@@ -15,8 +15,13 @@ namespace test {
 
 class ProgramProcess {
 public:
+    enum class Streams {
+        Inherited,  // the test's own standard streams
+        None,       // none at all, as when the shell or a shortcut starts a windowed program
+    };
     // Starts the program with the command line given (UTF-8), in its own folder.
-    ProgramProcess(const std::string& executable, const std::vector<std::string>& args);
+    ProgramProcess(const std::string& executable, const std::vector<std::string>& args,
+                   Streams streams = Streams::Inherited);
     ~ProgramProcess();  // ends the program if it still runs
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
