@@ -21,19 +21,23 @@ const char* FindWithin(const char* at, const char* last, std::string_view needle
 {
     const std::size_t length = needle.size();
 #if defined(__SSE2__)
-    // Thirty-two positions at a time, as two rows of sixteen: those whose first and last bytes match
-    // are compared whole.
+    // Thirty-two positions at a time, as two rows of sixteen: those where two chosen bytes of the
+    // needle match are compared whole. Of a tag, these are the first and last letters of its name,
+    // not its brackets, which open and close every element of the text.
+    const std::size_t firstLook = length >= 4 ? 1 : 0;
+    const std::size_t lastLook = length >= 4 ? length - 2 : length - 1;
     constexpr std::ptrdiff_t kRow = 16;
-    const __m128i firstByte = _mm_set1_epi8(needle.front());
-    const __m128i lastByte = _mm_set1_epi8(needle.back());
-    const auto matches = [&](const char* row) {
-        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-        const __m128i lasts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + length - 1));
-        return _mm_and_si128(_mm_cmpeq_epi8(firsts, firstByte), _mm_cmpeq_epi8(lasts, lastByte));
-    };
+    const __m128i firstByte = _mm_set1_epi8(needle[firstLook]);
+    const __m128i lastByte = _mm_set1_epi8(needle[lastLook]);
     for (; last - at >= 2 * kRow - 1; at += 2 * kRow) {
-        const __m128i low = matches(at);
-        const __m128i high = matches(at + kRow);
+        const char* firsts = at + firstLook;
+        const char* lasts = at + lastLook;
+        const __m128i low =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(firsts)), firstByte),
+                          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lasts)), lastByte));
+        const __m128i high =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(firsts + kRow)), firstByte),
+                          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lasts + kRow)), lastByte));
         if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
         for (unsigned candidates =
                  static_cast<unsigned>(_mm_movemask_epi8(low)) | static_cast<unsigned>(_mm_movemask_epi8(high)) << kRow;
