@@ -206,7 +206,7 @@ std::unique_ptr<bench::Environment> bench::Prepare(int& argc, char** argv)
 void bench::PrintRatios(const RatioReporter& reporter)
 {
     reporter.PrintRatio("BM_FetchApiReply", "BM_PlainCurlFetch");
-    reporter.PrintRatio("BM_SearchCommand", "BM_PlainCurlFetch", " (target: at most 1.2x)");
+    reporter.PrintRatio("BM_SearchCommand", "BM_PlainCurlFetch");
     reporter.PrintRatio("BM_SearchCommandPainted", "BM_PlainCurlFetch");
     reporter.PrintDifference("BM_SearchCommand", "BM_PlainCurlFetch", " (own work; target: at most 700 us)");
     reporter.PrintDifference("BM_ItemCodeLookup", "BM_PlainCurlItemCodeFetch", " (own work; target: at most 700 us)");

@@ -65,6 +65,22 @@ TEST_F(ReplyFileTest, WritesTextWithEveryLineFeedAsCrLf)
     }
 }
 
+// Longer than what the writer hands the stream at a time: line ends fall on every position around
+// its ends, and one line is longer than the whole piece.
+TEST_F(ReplyFileTest, LongTextKeepsEveryByteAndLineEnd)
+{
+    std::string text;
+    std::string file;
+    for (int line = 0; text.size() < 100 * 1024; ++line) {
+        const std::string run(line == 40 ? 40000 : line % 97, static_cast<char>('a' + line % 26));
+        text += run + '\n';
+        file += run + "\r\n";
+    }
+    ASSERT_TRUE(ClearReplyFile());
+    WriteReplyFile(text);
+    EXPECT_EQ(Contents(), file);
+}
+
 TEST_F(ReplyFileTest, LeftoverIsWrittenOverWithoutTruncation)
 {
     Put("0123456789");

@@ -211,17 +211,20 @@ std::string Printable(std::string_view bytes)
 // Random small texts of tag fragments, where occurrences meet within six bytes of each other and of
 // the end, closing tags come first and elements nest, against the contract's plain reading. Now and
 // then a run of filler carries the fragments after it hundreds of bytes on, across the stretches in
-// which the search looks for the terminator. Each text lies in a block of exactly its length, so
-// that a read behind its terminator shows under the sanitizers.
+// which the search looks for the terminator, and the search's wide steps. Tags like the reply's
+// share brackets, length and letters with one another, so only the whole tag tells them apart. Each
+// text lies in a block of exactly its length, so that a read behind its terminator shows under the
+// sanitizers.
 TEST(TagpickReference, RandomTextsGiveTheResultsAndDestinationsOfTheContract)
 {
     ASSERT_NE(Library().getXmlData, nullptr);
     ASSERT_NE(Library().itemNum, nullptr);
-    static const char* const kFragments[] = {"<a>",   "</a>", "<a",   "a>",       "<",      ">",       "/",
-                                             "a",     "x",    "<ab>", "</ab>",    "<Item>", "</Item>", "<Items>",
-                                             "&amp;", "\n",   "あ",   "\xE3\x81", "\xFF"};
-    static const char* const kTags[] = {"<a>", "<ab>", "<Item>", "<Items>", "<a",   "a>",     "<",
-                                        ">",   "a",    "",       "</a>",    "<a>x", "<a><a>", "<a>x</a>"};
+    static const char* const kFragments[] = {
+        "<a>", "</a>",     "<a",    "a>",         "<",           ">",           "/",         "a",
+        "x",   "<ab>",     "</ab>", "<Item>",     "</Item>",     "<Items>",     "&amp;",     "\n",
+        "あ",  "\xE3\x81", "\xFF",  "<itemName>", "</itemName>", "<itemNames>", "itemName>", "<itemCode>"};
+    static const char* const kTags[] = {"<a>", "<ab>", "<Item>", "<Items>", "<a",     "a>",       "<",         ">",
+                                        "a",   "",     "</a>",   "<a>x",    "<a><a>", "<a>x</a>", "<itemName>"};
     static const int32_t kOccurrences[] = {INT32_MIN, -1, 0, 0, 1, 1, 2, 2, 3, 4, 5, 8, 65537};
     constexpr int kCases = 300000;
     constexpr int kMostFragments = 12;

@@ -28,30 +28,32 @@ constexpr LeadRule RuleFor(unsigned char lead)
     return {0, 0, 0};
 }
 
-void AppendCodePoint(std::u16string& text, std::uint32_t cp)
+void AppendCodePoint(char16_t*& out, std::uint32_t cp)
 {
     if (cp < 0x10000) {
-        text.push_back(static_cast<char16_t>(cp));
+        *out++ = static_cast<char16_t>(cp);
     } else {
         cp -= 0x10000;
-        text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
 }
 
 }  // namespace
 
 // A malformed sequence is replaced by one U+FFFD per maximal subpart: the longest prefix of a
-// well-formed sequence, or a single byte where no such prefix starts.
+// well-formed sequence, or a single byte where no such prefix starts. No byte gives more than one
+// unit (a four-byte sequence gives two), so the units are written into room for as many as there are
+// bytes: appending them one by one took longer than the decoding.
 std::u16string Utf8ToUtf16(std::string_view bytes)
 {
-    std::u16string text;
-    text.reserve(bytes.size());
+    std::u16string text(bytes.size(), u'\0');
+    char16_t* out = text.data();
     std::size_t i = 0;
     while (i < bytes.size()) {
         const unsigned char lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
-            text.push_back(lead);
+            *out++ = lead;
             ++i;
             continue;
         }
@@ -69,12 +71,13 @@ std::u16string Utf8ToUtf16(std::string_view bytes)
             ++taken;
         }
         if (rule.continuations > 0 && taken == rule.continuations) {
-            AppendCodePoint(text, cp);
+            AppendCodePoint(out, cp);
         } else {
-            text.push_back(kReplacement);
+            *out++ = kReplacement;
         }
         i = next;
     }
+    text.resize(out - text.data());
     return text;
 }
 

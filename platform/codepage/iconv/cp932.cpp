@@ -9,18 +9,20 @@ namespace codepage {
 std::u16string Cp932ToUtf16(std::string_view bytes)
 {
     const Cp932Table& table = Cp932();
-    std::u16string text;
-    text.reserve(bytes.size());
+    // At most one unit per byte, written into room made once.
+    std::u16string text(bytes.size(), u'\0');
+    char16_t* out = text.data();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char byte = static_cast<unsigned char>(bytes[i]);
         if (!table.isLead[byte]) {
-            text.push_back(table.single[byte]);
+            *out++ = table.single[byte];
         } else if (i + 1 < bytes.size() && bytes[i + 1] != '\0') {
-            text.push_back(table.pair[byte << 8 | static_cast<unsigned char>(bytes[++i])]);
+            *out++ = table.pair[byte << 8 | static_cast<unsigned char>(bytes[++i])];
         } else {
-            text.push_back(kUnicodeDefault);
+            *out++ = kUnicodeDefault;
         }
     }
+    text.resize(out - text.data());
     return text;
 }
 
@@ -29,13 +31,15 @@ std::u16string Cp932ToUtf16(std::string_view bytes)
 std::string Utf16ToCp932(std::u16string_view text)
 {
     const Cp932Table& table = Cp932();
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
+    // At most two bytes per unit, written into room made once.
+    std::string bytes(text.size() * 2, '\0');
+    char* out = bytes.data();
     for (const char16_t unit : text) {
         const std::uint16_t code = table.code[unit];
-        if (code > 0xFF) bytes.push_back(static_cast<char>(code >> 8));
-        bytes.push_back(static_cast<char>(code & 0xFF));
+        if (code > 0xFF) *out++ = static_cast<char>(code >> 8);
+        *out++ = static_cast<char>(code & 0xFF);
     }
+    bytes.resize(out - bytes.data());
     return bytes;
 }
 
