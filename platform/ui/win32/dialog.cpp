@@ -140,6 +140,16 @@ void ShowAppendedMenuItems(DialogState& state)
 
 bool IsMenuKey(WORD key) { return key == VK_APPS || (key == VK_F10 && GetKeyState(VK_SHIFT) < 0); }
 
+// The platform makes a released F10 the window menu's keyboard mode (SC_KEYMENU without a character),
+// Shift held or not. In a list Shift+F10 is the row menu's key: where no menu took the release (no
+// rows, no focused row), that mode would take the user's next key, so it stays shut.
+bool IsRowMenuKeyRelease(DialogState& state, WPARAM command, LPARAM character)
+{
+    if ((command & 0xFFF0) != SC_KEYMENU || character != 0 || GetKeyState(VK_SHIFT) >= 0) return false;
+    const DialogState::Control* focused = state.FindControlWindow(GetFocus());
+    return focused && focused->control->kind == ControlKind::ListView;
+}
+
 // For the focused row, with the menu's corner at the bottom left of the row's visible part; nothing
 // without rows or without a focused row.
 void SendContextMenu(Dialog& dialog, HWND list, int id)
@@ -248,6 +258,7 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
     }
     case WM_SYSCOMMAND: {
         if (state.inputBlocked && (wParam & 0xFFF0) == SC_CLOSE) return TRUE;
+        if (IsRowMenuKeyRelease(state, wParam, lParam)) return TRUE;
         state.systemCommandPosition = lParam;
         Message command{Event::SystemCommand, static_cast<int>(wParam)};
         dialog->Dispatch(command);
