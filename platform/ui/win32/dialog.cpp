@@ -100,7 +100,7 @@ void DialogAccess::Initialise(Dialog& dialog, HWND window)
         state.controls.push_back({&control, child, std::nullopt, std::nullopt, {}});
         if (control.kind == ControlKind::Icon) {
             const Icon icon = RegisteredIcon(ResourceId(control.text));
-            if (!icon.IsNull()) SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon.Data()->big), 0);
+            if (!icon.IsNull()) SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon.Data()->icon), 0);
         }
         child = GetWindow(child, GW_HWNDNEXT);
     }
@@ -112,9 +112,9 @@ void DialogAccess::Initialise(Dialog& dialog, HWND window)
         }
     }
     if (!state.bigIcon.IsNull())
-        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.bigIcon.Data()->big));
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.bigIcon.Data()->icon));
     if (!state.smallIcon.IsNull())
-        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon.Data()->small));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon.Data()->icon));
     state.handOff = std::make_shared<HandOffTarget>();
     state.handOff->open = true;
     state.open = true;
@@ -319,7 +319,8 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
         // Items appended to the window menu after the initialisation show from its next opening on.
         ShowAppendedMenuItems(state);
         return FALSE;
-    case WM_QUERYDRAGICON: return state.bigIcon.IsNull() ? FALSE : reinterpret_cast<INT_PTR>(state.bigIcon.Data()->big);
+    case WM_QUERYDRAGICON:
+        return state.bigIcon.IsNull() ? FALSE : reinterpret_cast<INT_PTR>(state.bigIcon.Data()->icon);
     case kRunPostedCall: {
         if (state.posts.empty()) return TRUE;
         const std::function<void()> call = std::move(state.posts.front());
@@ -524,8 +525,7 @@ void Dialog::SetIcon(const Icon& icon, bool big)
 {
     (big ? state_->bigIcon : state_->smallIcon) = icon;
     if (!state_->window || icon.IsNull()) return;
-    SendMessageW(state_->window, WM_SETICON, big ? ICON_BIG : ICON_SMALL,
-                 reinterpret_cast<LPARAM>(big ? icon.Data()->big : icon.Data()->small));
+    SendMessageW(state_->window, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon.Data()->icon));
 }
 
 Icon Dialog::GetIcon(bool big) const { return big ? state_->bigIcon : state_->smallIcon; }

@@ -360,6 +360,23 @@ bool ShowsGridLines(const Dialog& dialog, int listId)
     return (ListView_GetExtendedListViewStyle(List(dialog, listId)) & LVS_EX_GRIDLINES) != 0;
 }
 
+std::vector<int> ShownIconSizes(const Dialog& dialog)
+{
+    std::vector<int> sizes;
+    HWND window = DialogHandle(dialog);
+    for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+        ICONINFO info{};
+        if (!icon || !GetIconInfo(icon, &info)) continue;
+        BITMAP image{};
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof image, &image);
+        sizes.push_back(image.bmWidth);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        if (info.hbmMask) DeleteObject(info.hbmMask);
+    }
+    return sizes;
+}
+
 // The window's paints, counted by a subclass of the dialog window that sees each WM_PAINT.
 struct PaintProbe::State {
     static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
