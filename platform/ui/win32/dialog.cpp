@@ -12,6 +12,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/win32/detail/dialog_state.h"
 #include "platform/ui/win32/detail/image_data.h"
+#include "platform/ui/win32/detail/read_menu.h"
 #include "platform/ui/win32/detail/template_builder.h"
 #include "platform/ui/win32/detail/ui_thread.h"
 #include "platform/ui/win32/detail/wide_text.h"
@@ -29,35 +30,6 @@ std::vector<Dialog*>& ModalRuns()
 {
     static std::vector<Dialog*> runs;
     return runs;
-}
-
-std::wstring WindowTextOf(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-// The window menu as the platform gives it, read back into the layer's menu.
-Menu ReadMenu(HMENU menu)
-{
-    Menu items;
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
-        wchar_t text[256] = {};
-        info.dwTypeData = text;
-        info.cch = static_cast<UINT>(std::size(text));
-        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
-        if (info.fType & MFT_SEPARATOR) {
-            items.AppendSeparator();
-        } else {
-            items.AppendItem(static_cast<int>(info.wID), detail::FromWide(text));
-        }
-    }
-    return items;
 }
 
 int ResourceId(std::string_view text)
@@ -454,7 +426,7 @@ bool Dialog::HasControl(int id) const { return state_->Find(id) != nullptr; }
 AnsiString Dialog::GetControlText(int id) const
 {
     const State::Control* entry = state_->Find(id);
-    return entry ? detail::FromWide(WindowTextOf(entry->window)) : AnsiString();
+    return entry ? detail::FromWide(detail::WindowTextOf(entry->window)) : AnsiString();
 }
 
 void Dialog::SetControlText(int id, const AnsiString& text)
@@ -518,7 +490,7 @@ Cursor Dialog::ControlCursor(int id) const
 
 AnsiString Dialog::GetWindowText() const
 {
-    return state_->window ? detail::FromWide(WindowTextOf(state_->window)) : Ansi(template_.caption);
+    return state_->window ? detail::FromWide(detail::WindowTextOf(state_->window)) : Ansi(template_.caption);
 }
 
 void Dialog::SetIcon(const Icon& icon, bool big)
