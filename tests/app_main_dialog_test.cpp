@@ -136,6 +136,10 @@ TEST_F(MainDialogTest, CarriesIconOneTwentyEightBigAndSmall)
         EXPECT_EQ(icon.Width(), 32);
         EXPECT_EQ(icon.Height(), 32);
     }
+    // As the window system holds them: the 32x32 image for both, drawn small where a small one is needed.
+    const std::vector<int> shown = driver::ShownIconSizes(dlg);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_TRUE(std::ranges::all_of(shown, [](int size) { return size == 32; })) << shown.size() << " images";
 }
 
 std::string FileBytes(const std::string& path)

@@ -147,8 +147,6 @@ TEST(ListViewUnbound, EveryOperationFails)
     EXPECT_TRUE(dialog.List(1003).IsBound());
 }
 
-// Linux only for now: under Wine the driver's posted menu keys never return (the tests time out).
-#ifndef _WIN32
 // Shift+F10 and the Menu key ask for the focused row's menu, once per press, beside that row: one
 // row lower puts the point one row lower, at the same left edge.
 TEST(ListViewKeys, TheMenuKeysAskForTheFocusedRowsMenuBesideIt)
@@ -177,6 +175,8 @@ TEST(ListViewKeys, TheMenuKeysAskForTheFocusedRowsMenuBesideIt)
     }
 }
 
+// Nor does the released F10 leave the window menu's keyboard mode behind to take the next key (on
+// Windows that mode's loop would hold the key's delivery until the test's time runs out).
 TEST(ListViewKeys, WithoutRowsTheMenuKeysAskForNothing)
 {
     ProbeDialog dialog;
@@ -188,7 +188,6 @@ TEST(ListViewKeys, WithoutRowsTheMenuKeysAskForNothing)
     testing::PressKeyOnFocus(dialog, testing::Key::Menu);
     EXPECT_TRUE(dialog.received.empty());
 }
-#endif
 
 }  // namespace
 }  // namespace ui

@@ -49,6 +49,9 @@ std::vector<std::string> ShownLabels(const Dialog& dialog);  // every static tex
 std::string ShownCaption(const Dialog& dialog);
 std::string ShownColumnTitle(const Dialog& dialog, int listId, int column);
 bool ShowsGridLines(const Dialog& dialog, int listId);
+// The sizes in pixels (square) of the images the window system holds as the window's icon, which its
+// title bar, task bar entry and minimised window draw; empty without an icon.
+std::vector<int> ShownIconSizes(const Dialog& dialog);
 
 // Counts the paints of a dialog's window from its making on, and asks the window system to paint it
 // again as an uncovered window is (an expose).

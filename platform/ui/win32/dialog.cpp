@@ -12,6 +12,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/win32/detail/dialog_state.h"
 #include "platform/ui/win32/detail/image_data.h"
+#include "platform/ui/win32/detail/read_menu.h"
 #include "platform/ui/win32/detail/template_builder.h"
 #include "platform/ui/win32/detail/ui_thread.h"
 #include "platform/ui/win32/detail/wide_text.h"
@@ -29,35 +30,6 @@ std::vector<Dialog*>& ModalRuns()
 {
     static std::vector<Dialog*> runs;
     return runs;
-}
-
-std::wstring WindowTextOf(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-// The window menu as the platform gives it, read back into the layer's menu.
-Menu ReadMenu(HMENU menu)
-{
-    Menu items;
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
-        wchar_t text[256] = {};
-        info.dwTypeData = text;
-        info.cch = static_cast<UINT>(std::size(text));
-        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
-        if (info.fType & MFT_SEPARATOR) {
-            items.AppendSeparator();
-        } else {
-            items.AppendItem(static_cast<int>(info.wID), detail::FromWide(text));
-        }
-    }
-    return items;
 }
 
 int ResourceId(std::string_view text)
@@ -100,7 +72,7 @@ void DialogAccess::Initialise(Dialog& dialog, HWND window)
         state.controls.push_back({&control, child, std::nullopt, std::nullopt, {}});
         if (control.kind == ControlKind::Icon) {
             const Icon icon = RegisteredIcon(ResourceId(control.text));
-            if (!icon.IsNull()) SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon.Data()->big), 0);
+            if (!icon.IsNull()) SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon.Data()->icon), 0);
         }
         child = GetWindow(child, GW_HWNDNEXT);
     }
@@ -112,9 +84,9 @@ void DialogAccess::Initialise(Dialog& dialog, HWND window)
         }
     }
     if (!state.bigIcon.IsNull())
-        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.bigIcon.Data()->big));
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.bigIcon.Data()->icon));
     if (!state.smallIcon.IsNull())
-        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon.Data()->small));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon.Data()->icon));
     state.handOff = std::make_shared<HandOffTarget>();
     state.handOff->open = true;
     state.open = true;
@@ -139,6 +111,16 @@ void ShowAppendedMenuItems(DialogState& state)
 }
 
 bool IsMenuKey(WORD key) { return key == VK_APPS || (key == VK_F10 && GetKeyState(VK_SHIFT) < 0); }
+
+// The platform makes a released F10 the window menu's keyboard mode (SC_KEYMENU without a character),
+// Shift held or not. In a list Shift+F10 is the row menu's key: where no menu took the release (no
+// rows, no focused row), that mode would take the user's next key, so it stays shut.
+bool IsRowMenuKeyRelease(DialogState& state, WPARAM command, LPARAM character)
+{
+    if ((command & 0xFFF0) != SC_KEYMENU || character != 0 || GetKeyState(VK_SHIFT) >= 0) return false;
+    const DialogState::Control* focused = state.FindControlWindow(GetFocus());
+    return focused && focused->control->kind == ControlKind::ListView;
+}
 
 // For the focused row, with the menu's corner at the bottom left of the row's visible part; nothing
 // without rows or without a focused row.
@@ -248,6 +230,7 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
     }
     case WM_SYSCOMMAND: {
         if (state.inputBlocked && (wParam & 0xFFF0) == SC_CLOSE) return TRUE;
+        if (IsRowMenuKeyRelease(state, wParam, lParam)) return TRUE;
         state.systemCommandPosition = lParam;
         Message command{Event::SystemCommand, static_cast<int>(wParam)};
         dialog->Dispatch(command);
@@ -308,7 +291,8 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
         // Items appended to the window menu after the initialisation show from its next opening on.
         ShowAppendedMenuItems(state);
         return FALSE;
-    case WM_QUERYDRAGICON: return state.bigIcon.IsNull() ? FALSE : reinterpret_cast<INT_PTR>(state.bigIcon.Data()->big);
+    case WM_QUERYDRAGICON:
+        return state.bigIcon.IsNull() ? FALSE : reinterpret_cast<INT_PTR>(state.bigIcon.Data()->icon);
     case kRunPostedCall: {
         if (state.posts.empty()) return TRUE;
         const std::function<void()> call = std::move(state.posts.front());
@@ -442,7 +426,7 @@ bool Dialog::HasControl(int id) const { return state_->Find(id) != nullptr; }
 AnsiString Dialog::GetControlText(int id) const
 {
     const State::Control* entry = state_->Find(id);
-    return entry ? detail::FromWide(WindowTextOf(entry->window)) : AnsiString();
+    return entry ? detail::FromWide(detail::WindowTextOf(entry->window)) : AnsiString();
 }
 
 void Dialog::SetControlText(int id, const AnsiString& text)
@@ -506,15 +490,14 @@ Cursor Dialog::ControlCursor(int id) const
 
 AnsiString Dialog::GetWindowText() const
 {
-    return state_->window ? detail::FromWide(WindowTextOf(state_->window)) : Ansi(template_.caption);
+    return state_->window ? detail::FromWide(detail::WindowTextOf(state_->window)) : Ansi(template_.caption);
 }
 
 void Dialog::SetIcon(const Icon& icon, bool big)
 {
     (big ? state_->bigIcon : state_->smallIcon) = icon;
     if (!state_->window || icon.IsNull()) return;
-    SendMessageW(state_->window, WM_SETICON, big ? ICON_BIG : ICON_SMALL,
-                 reinterpret_cast<LPARAM>(big ? icon.Data()->big : icon.Data()->small));
+    SendMessageW(state_->window, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon.Data()->icon));
 }
 
 Icon Dialog::GetIcon(bool big) const { return big ? state_->bigIcon : state_->smallIcon; }

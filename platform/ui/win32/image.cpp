@@ -28,8 +28,7 @@ namespace detail {
 
 IconData::~IconData()
 {
-    if (big) DestroyIcon(big);
-    if (small) DestroyIcon(small);
+    if (icon) DestroyIcon(icon);
 }
 
 CursorData::~CursorData()
@@ -42,11 +41,10 @@ CursorData::~CursorData()
 Icon Icon::FromFile(const std::string& path)
 {
     Icon result;
-    auto big = static_cast<HICON>(LoadImageNamed(path, IMAGE_ICON, GetSystemMetrics(SM_CXICON)));
-    if (!big) return result;
+    auto icon = static_cast<HICON>(LoadImageNamed(path, IMAGE_ICON, GetSystemMetrics(SM_CXICON)));
+    if (!icon) return result;
     auto data = std::make_shared<detail::IconData>();
-    data->big = big;
-    data->small = static_cast<HICON>(LoadImageNamed(path, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON)));
+    data->icon = icon;
     data->width = GetSystemMetrics(SM_CXICON);
     data->height = GetSystemMetrics(SM_CYICON);
     result.data_ = std::move(data);

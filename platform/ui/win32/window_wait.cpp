@@ -1,19 +1,11 @@
-#include "platform/ui/window_wait.h"
-
 #include "platform/ui/win32/detail/windows_api.h"
 
-#include <exception>
-#include <system_error>
-#include <thread>
-
-#include "platform/ui/detail/handed_off_owner.h"
-#include "platform/ui/detail/refused_commands.h"
+#include "platform/ui/detail/wait_loop.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/stop_signal.h"
 #include "platform/ui/win32/detail/dialog_state.h"
 #include "platform/ui/win32/window_handles.h"
 
-namespace ui {
+namespace ui::detail {
 
 namespace {
 
@@ -28,7 +20,7 @@ bool IsUserInput(UINT message)
 // that input into WM_NULL), and the dialog ignores its close box.
 class InputBlock {
 public:
-    explicit InputBlock(Dialog& window) : state_(detail::DialogAccess::Of(window)), outer_(active)
+    explicit InputBlock(Dialog& window) : state_(DialogAccess::Of(window)), outer_(active)
     {
         state_.inputBlocked = true;
         active = this;
@@ -64,7 +56,7 @@ private:
 
     static thread_local InputBlock* active;  // the innermost, on the user-interface thread
 
-    detail::DialogState& state_;
+    DialogState& state_;
     InputBlock* outer_;
     HHOOK hook_ = nullptr;
 };
@@ -93,38 +85,26 @@ void RunMessagesUntil(HANDLE done)
 
 }  // namespace
 
-void RunWhileWindowWaits(Dialog& window, const std::function<void(OwnerWindow& owner)>& work)
-{
-    detail::HandedOffOwner owner(window);
+// The end of the wait is an event that the loop waits on beside the thread's messages.
+struct WaitLoop::State {
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::exception_ptr failure;
-    std::thread worker;
-    try {
-        if (!done) throw std::system_error(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
-        worker = std::thread([&] {
-            try {
-                work(owner);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            SetEvent(done);
-        });
-    } catch (const std::system_error&) {
-        if (done) CloseHandle(done);
-        work(window);
-        return;
-    }
-    {
-        // The input hook keeps the user away; the refusal also stops a click sent to the window itself
-        // (BM_CLICK, a posted popup command, an accessibility action).
-        const InputBlock block(window);
-        const detail::RefusedCommands refused(window);
-        RunMessagesUntil(done);
-    }
-    owner.Abandon();
-    worker.join();
-    CloseHandle(done);
-    if (failure) std::rethrow_exception(failure);
+};
+
+WaitLoop::WaitLoop() : state_(std::make_unique<State>()) {}
+
+WaitLoop::~WaitLoop()
+{
+    if (state_->done) CloseHandle(state_->done);
 }
 
-}  // namespace ui
+bool WaitLoop::CanEnd() const { return state_->done != nullptr; }
+
+void WaitLoop::RunDroppingInput(Dialog& window)
+{
+    const InputBlock block(window);
+    RunMessagesUntil(state_->done);
+}
+
+void WaitLoop::End() { SetEvent(state_->done); }
+
+}  // namespace ui::detail

@@ -240,6 +240,13 @@ std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
 
 bool ShowsGridLines(const Dialog& dialog, int listId) { return List(dialog, listId).showGrid(); }
 
+std::vector<int> ShownIconSizes(const Dialog& dialog)
+{
+    std::vector<int> sizes;
+    for (const QSize& size : DialogWindow(dialog)->windowIcon().availableSizes()) sizes.push_back(size.width());
+    return sizes;
+}
+
 struct PaintProbe::State : QObject {
     explicit State(QWidget* watched) : window(watched) { window->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override

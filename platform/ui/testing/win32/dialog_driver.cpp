@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/codepage/codepage.h"
+#include "platform/ui/win32/detail/read_menu.h"
+#include "platform/ui/win32/detail/wide_text.h"
 #include "platform/ui/win32/detail/windows_api.h"
 #include "platform/ui/win32/window_handles.h"
 
@@ -18,13 +20,6 @@ std::wstring ClassOf(HWND window)
     wchar_t name[64] = {};
     GetClassNameW(window, name, static_cast<int>(std::size(name)));
     return name;
-}
-
-std::wstring TextOf(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 std::string Utf8(const std::wstring& text)
@@ -244,27 +239,11 @@ void MoveMouseOver(Dialog& dialog, int id)
 
 std::vector<MenuItem> WindowMenuItems(Dialog& dialog)
 {
-    std::vector<MenuItem> items;
     HWND window = DialogHandle(dialog);
     HMENU menu = window ? GetSystemMenu(window, FALSE) : nullptr;
-    if (!menu) return items;
+    if (!menu) return {};
     SendMessageW(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);  // as opening it does
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
-        wchar_t text[256] = {};
-        info.dwTypeData = text;
-        info.cch = static_cast<UINT>(std::size(text));
-        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
-        if (info.fType & MFT_SEPARATOR) {
-            items.push_back({kSeparator, {}});
-        } else {
-            items.push_back({static_cast<int>(info.wID),
-                             codepage::Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text)))});
-        }
-    }
-    return items;
+    return detail::ReadMenu(menu).Items();
 }
 
 void ChooseFromWindowMenu(Dialog& dialog, int command)
@@ -314,10 +293,11 @@ ShownControl Shown(const Dialog& dialog, int id)
     const LONG style = GetWindowLongW(control, GWL_STYLE);
     using Kind = ShownControl::Kind;
     if (lstrcmpiW(kind.c_str(), L"Button") == 0) {
-        return {(style & BS_TYPEMASK) == BS_GROUPBOX ? Kind::Label : Kind::Button, Utf8(TextOf(control))};
+        return {(style & BS_TYPEMASK) == BS_GROUPBOX ? Kind::Label : Kind::Button, Utf8(detail::WindowTextOf(control))};
     }
-    if (lstrcmpiW(kind.c_str(), L"Static") == 0) return {Kind::Label, Utf8(TextOf(control))};
-    if (lstrcmpiW(kind.c_str(), L"Edit") == 0) return {Kind::Edit, Utf8(TextOf(control)), (style & ES_READONLY) != 0};
+    if (lstrcmpiW(kind.c_str(), L"Static") == 0) return {Kind::Label, Utf8(detail::WindowTextOf(control))};
+    if (lstrcmpiW(kind.c_str(), L"Edit") == 0)
+        return {Kind::Edit, Utf8(detail::WindowTextOf(control)), (style & ES_READONLY) != 0};
     if (lstrcmpiW(kind.c_str(), WC_LISTVIEWW) == 0) return {Kind::List, {}};
     return {};
 }
@@ -331,7 +311,7 @@ std::vector<std::string> ShownLabels(const Dialog& dialog)
         const std::wstring kind = ClassOf(control);
         const bool groupBox = lstrcmpiW(kind.c_str(), L"Button") == 0 &&
                               (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
-        if (groupBox || lstrcmpiW(kind.c_str(), L"Static") == 0) texts.push_back(Utf8(TextOf(control)));
+        if (groupBox || lstrcmpiW(kind.c_str(), L"Static") == 0) texts.push_back(Utf8(detail::WindowTextOf(control)));
     }
     return texts;
 }
@@ -339,7 +319,7 @@ std::vector<std::string> ShownLabels(const Dialog& dialog)
 std::string ShownCaption(const Dialog& dialog)
 {
     HWND window = DialogHandle(dialog);
-    return window ? Utf8(TextOf(window)) : std::string();
+    return window ? Utf8(detail::WindowTextOf(window)) : std::string();
 }
 
 std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
@@ -358,6 +338,23 @@ std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
 bool ShowsGridLines(const Dialog& dialog, int listId)
 {
     return (ListView_GetExtendedListViewStyle(List(dialog, listId)) & LVS_EX_GRIDLINES) != 0;
+}
+
+std::vector<int> ShownIconSizes(const Dialog& dialog)
+{
+    std::vector<int> sizes;
+    HWND window = DialogHandle(dialog);
+    for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+        ICONINFO info{};
+        if (!icon || !GetIconInfo(icon, &info)) continue;
+        BITMAP image{};
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof image, &image);
+        sizes.push_back(image.bmWidth);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        if (info.hbmMask) DeleteObject(info.hbmMask);
+    }
+    return sizes;
 }
 
 // The window's paints, counted by a subclass of the dialog window that sees each WM_PAINT.

@@ -8,8 +8,9 @@ namespace ui::detail {
 
 // Shared handles, destroyed with the last Icon or Cursor that holds them.
 struct IconData {
-    HICON big = nullptr;    // 32x32
-    HICON small = nullptr;  // 16x16
+    // The 32x32 image. Windows draws it at the small size where it needs one: the 16x16 made by
+    // LoadImage comes out with wrong colours under Wine.
+    HICON icon = nullptr;
     int width = 0;
     int height = 0;
     ~IconData();
