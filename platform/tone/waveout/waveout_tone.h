@@ -20,7 +20,7 @@ namespace tone {
 
 enum class ToneOutcome {
     Played,   // the device played the whole tone
-    Skipped,  // no device within kDeviceWaitMs: silence
+    Skipped,  // no device, or none opened within the tone's bound: silence
     Dropped,  // ended early: stop raised, EndTones, the device failed, or the tone's bound passed
 };
 
