@@ -9,6 +9,7 @@
 // and transfer deadline. WinINet takes the proxy from the system's settings.
 #include "platform/http/http_client.h"
 
+#include "platform/http/header_block.h"
 #include "platform/http/redirect_rules.h"
 
 #include <windows.h>
@@ -395,22 +396,10 @@ Request::~Request() = default;
 
 bool Request::AddHeadersIfNew(std::string_view block)
 {
-    bool wellFormed = true;
-    while (!block.empty()) {
-        const std::size_t end = block.find('\n');
-        std::string_view line = block.substr(0, end);
-        block = end == std::string_view::npos ? std::string_view{} : block.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || line.find_first_not_of(" \t") >= colon) {
-            wellFormed = false;
-            continue;
-        }
+    return ForEachHeaderLine(block, [this](std::string_view line) {
         impl_->headerLines.push_back(std::string(line) + "\r\n");
         impl_->AddHeaderLine(impl_->headerLines.back());
-    }
-    return wellFormed;
+    });
 }
 
 void Request::Send()
