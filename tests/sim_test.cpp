@@ -172,6 +172,24 @@ TEST(SimStartTest, PrintsItsAddressFirstAndStopsCleanlyOnEitherSignal)
     }
 }
 
+// The stop of a caller that can send no signal: the end of the simulator's standard input, which
+// alone stops only a simulator started to watch it.
+TEST(SimStartTest, UntilStdinEndsStopsCleanlyAtTheEndOfItsInput)
+{
+    SimProcess plain = StartSim();
+    SimProcess watching = StartSim({"--until-stdin-ends"});
+    ASSERT_GT(plain.port(), 0) << plain.firstLine();
+    ASSERT_GT(watching.port(), 0) << watching.firstLine();
+    EXPECT_EQ(Fetch(watching.port(), "/credit").status, 200);
+
+    plain.CloseInput();
+    watching.CloseInput();
+
+    EXPECT_EQ(watching.Stop(0), 0) << "ends by itself, without a signal";
+    EXPECT_EQ(Fetch(plain.port(), "/credit").status, 200);
+    EXPECT_EQ(plain.Stop(SIGTERM), 0);
+}
+
 TEST(SimStartTest, HelpBadOptionsAndBadCataloguesEndAtOnceWithTheirExitCodes)
 {
     struct Case {
