@@ -71,7 +71,7 @@ bool WaitReadable(SOCKET socket)
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(socket, &readable);
-    const timeval patience{kPatienceMs / 1000, 0};
+    timeval patience{kPatienceMs / 1000, 0};
     return select(0, &readable, nullptr, nullptr, &patience) == 1;
 }
 
