@@ -830,11 +830,7 @@ const TypedCase kTypedCases[] = {
      "1" + std::string(9999, '0'),
      SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=1" + std::string(9999, '0')),
      {kOtherStatus}},
-#ifndef _WIN32
-    // Under Wine the reply to this request arrives without its body and the fetch fails: a fault of
-    // the WinINet layer that this case shows, left out there until it is mended.
     {"HashInThePrice", kBook, "100#", SearchTarget(kBookEncoded, kLowPrice, "&minItemPrice=100%23"), {kClientError}},
-#endif
     {"PriceCannotAddAParameter",
      kBook,
      "1&page=3",
