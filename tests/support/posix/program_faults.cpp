@@ -1,6 +1,7 @@
 #include "tests/support/program_faults.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <string_view>
 
 #include "client/reply_file.h"
@@ -8,17 +9,29 @@
 namespace test {
 
 std::atomic<bool> libraryRefused{false};
+std::atomic<bool> libraryReleaseFails{false};
 std::atomic<bool> replyFileKept{false};
+std::atomic<int> openLibraries{0};
 
 }  // namespace test
 
 extern "C" void* __real_dlopen(const char* file, int mode);
+extern "C" int __real_dlclose(void* library);
 extern "C" int __real_unlink(const char* name);
 
 extern "C" void* __wrap_dlopen(const char* file, int mode)
 {
-    if (test::libraryRefused && file && std::string_view(file).ends_with("/tagpick.dll")) return nullptr;
-    return __real_dlopen(file, mode);
+    if (test::libraryRefused && file && std::filesystem::path(file).filename() == "tagpick.dll") return nullptr;
+    void* library = __real_dlopen(file, mode);
+    if (library) ++test::openLibraries;
+    return library;
+}
+
+extern "C" int __wrap_dlclose(void* library)
+{
+    const int result = __real_dlclose(library);
+    --test::openLibraries;
+    return test::libraryReleaseFails ? -1 : result;
 }
 
 extern "C" int __wrap_unlink(const char* name)
