@@ -6,15 +6,6 @@
 
 #include "client/reply_file.h"
 
-namespace test {
-
-std::atomic<bool> libraryRefused{false};
-std::atomic<bool> libraryReleaseFails{false};
-std::atomic<bool> replyFileKept{false};
-std::atomic<int> openLibraries{0};
-
-}  // namespace test
-
 extern "C" void* __real_dlopen(const char* file, int mode);
 extern "C" int __real_dlclose(void* library);
 extern "C" int __real_unlink(const char* name);

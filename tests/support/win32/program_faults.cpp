@@ -7,15 +7,6 @@
 
 #include "client/reply_file.h"
 
-namespace test {
-
-std::atomic<bool> libraryRefused{false};
-std::atomic<bool> libraryReleaseFails{false};
-std::atomic<bool> replyFileKept{false};
-std::atomic<int> openLibraries{0};
-
-}  // namespace test
-
 // The program calls these through its import table: the linker wraps the table's entries
 // (__imp_NAME), so each wrap is a pointer to a function, and the real entry is reached as
 // __real___imp_NAME.
