@@ -17,6 +17,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# GCC 12's atomic waits, without a futex here, can miss a wake-up: the waiter checks, the notifier
+# signals without the waiter's lock, then the waiter sleeps for ever. std::stop_callback waits that
+# way for a callback running on another thread, so a fetch whose deadline fired during its read
+# could hang as it left the read. winpthreads' semaphores have no such gap.
+set(CMAKE_CXX_FLAGS_INIT "-D_GLIBCXX_USE_POSIX_SEMAPHORE=1")
+
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 

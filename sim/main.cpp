@@ -1,6 +1,9 @@
 // auction-sim: the auction web service and the auction site on 127.0.0.1, for the demo and the tests.
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +27,22 @@ std::filesystem::path DefaultCatalogue()
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return (error ? std::filesystem::path(".") : self.parent_path()) / "catalogue.tsv";
+}
+
+// Reads standard input away until its end or a failure, then stops the simulator as SIGTERM does.
+// The input may be a non-blocking socket (a Windows caller's, under Wine): it is waited on, not read
+// blindly.
+void StopAtEndOfInput()
+{
+    char buffer[256];
+    for (;;) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, -1) < 0 && errno == EINTR) continue;
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))) continue;
+        break;
+    }
+    kill(getpid(), SIGTERM);
 }
 
 }  // namespace
@@ -77,6 +96,7 @@ int main(int argc, char** argv)
         while (!listenEnded && !server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!listenEnded) server.stop();
     });
+    if (options->untilStdinEnds) std::thread(StopAtEndOfInput).detach();  // ends with the process
     std::cout << "listening on " << baseUrl << std::endl;
     const bool listened = server.Serve();
     listenEnded = true;

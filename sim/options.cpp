@@ -33,6 +33,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error)
             options.bidders = false;
             continue;
         }
+        if (option == "--until-stdin-ends") {
+            options.untilStdinEnds = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = std::string(option) + ": unknown option, or its value is missing";
             return std::nullopt;
@@ -81,6 +85,8 @@ std::string HelpText()
            kCatalogueNow +
            "\n"
            "  --no-bidders       no simulated bidders: only bids through the control interface\n"
+           "  --until-stdin-ends shut down also when standard input reaches its end, as when the\n"
+           "                     process holding its other end ends (for callers that send no signal)\n"
            "  --help             this text\n"
            "\n" +
            kControlHelp +

@@ -17,6 +17,7 @@ struct Options {
     std::uint64_t seed = 1;
     std::optional<JstSeconds> start;  // empty: the wall clock's now
     bool bidders = true;
+    bool untilStdinEnds = false;
     bool help = false;
 };
 

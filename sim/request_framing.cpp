@@ -52,6 +52,9 @@ Framing TooLongHead(std::string_view received, const RequestLimits& limits)
 
 Framing FrameRequest(std::string_view received, const RequestLimits& limits)
 {
+    if (received.substr(0, limits.maxRequestLine).find('\n') == std::string_view::npos &&
+        received.size() >= limits.maxRequestLine)
+        return Refuse(414, "the request line is longer than " + std::to_string(limits.maxRequestLine) + " bytes");
     const std::optional<std::size_t> headSize = HeadSize(received.substr(0, limits.maxHead));
     if (!headSize) return received.size() < limits.maxHead ? Framing{} : TooLongHead(received, limits);
 

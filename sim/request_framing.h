@@ -11,6 +11,9 @@ namespace sim {
 
 struct RequestLimits {
     std::size_t maxHead = 16 * 1024;  // the request line and the header section with their line ends
+    // The request line with its line end: cpp-httplib answers a longer one with a 414 of its own that
+    // keeps the connection open, whatever the client asked.
+    std::size_t maxRequestLine = 8 * 1024;
     std::size_t maxBody = 4 * 1024;
 };
 

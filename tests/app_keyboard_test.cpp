@@ -2,19 +2,14 @@
 // focus, as the keyboard's do. Where the focus is after each command (paging, sorting, searching,
 // the item-code lookup, with the real message boxes closed by a key), the row menu from the Menu key
 // and Shift+F10, and keys pressed while a command waits or a menu is open.
-#include <QApplication>
-#include <QCursor>
-#include <QMenu>
-#include <QMessageBox>
-#include <QTableWidget>
-#include <QTest>
-#include <QTimer>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,11 +23,21 @@
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
-#include "platform/ui/qt/widgets.h"
 #include "res/resource.h"
 #include "results/result_store.h"
+#include "tests/support/box_closer.h"
 #include "tests/support/main_window_sim.h"
 #include "tests/support/temp_working_dir.h"
+
+#ifndef _WIN32
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTest>
+
+#include "platform/ui/qt/widgets.h"
+#endif
 
 namespace {
 
@@ -41,6 +46,8 @@ using test::Control;
 using test::Utf8;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ui::testing::Focus;
+using ui::testing::Key;
 
 constexpr char kWatch[] = "腕時計";      // 7 listings: one page
 constexpr char kAttached[] = "付";       // 58 listings: pages of 15, 15, 15 and 13
@@ -52,35 +59,20 @@ constexpr char kNotFound[] =
 constexpr char kLineDown[] = "回線が切れている可能性があります。 / 環境エラー";
 constexpr char kEmptyCode[] = "オークション商品コードが空です / 入力エラー";
 
-QWidget* Focused(const ui::Dialog& dialog) { return ui::DialogWindow(dialog)->focusWidget(); }
+// A key as the keyboard gives it: to the control that has the focus.
+void Press(ui::Dialog& dialog, Key key) { ui::testing::PressKeyOnFocus(dialog, key); }
 
-// A key as the keyboard gives it: to the widget that has the focus.
-void Press(const ui::Dialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// Runs the window's events until the condition holds; false after the time has passed.
+bool ProcessEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds patience)
 {
-    QWidget* focused = Focused(dialog);
-    ASSERT_NE(focused, nullptr);
-    QTest::keyClick(focused, key, modifiers);
-}
-
-// Closes every real message box that opens with Enter, as a user does, and records it as
-// "text / caption".
-class BoxCloser {
-public:
-    BoxCloser()
-    {
-        timer_.callOnTimeout([this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            shown.push_back((box->text() + " / " + box->windowTitle()).toStdString());
-            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-        });
-        timer_.start(5);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        ui::testing::ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::vector<std::string> shown;
-
-private:
-    QTimer timer_;
-};
+    return true;
+}
 
 class KeyboardTest : public ::testing::Test {
 protected:
@@ -100,15 +92,14 @@ protected:
     void SearchByKeyboard(std::string_view keyword)
     {
         test::TypeInto(dlg, kKeyword, keyword);
-        ui::ControlWidget(dlg, kSearch)->setFocus();
-        Press(dlg, Qt::Key_Space);
+        Focus(dlg, kSearch);
+        Press(dlg, Key::Space);
     }
     std::string PageShown() const { return Utf8(dlg.GetControlText(kPageNumber)); }
     std::size_t Requests() const { return test::Proxy().Targets().size(); }
-    QTableWidget& List() { return *qobject_cast<QTableWidget*>(ui::ControlWidget(dlg, kResultList)); }
 
     TempWorkingDir workingDir;
-    BoxCloser boxes;
+    test::BoxCloser boxes;
     shell::ShellRecorder shell;
     tone::ToneRecorder tones;
     service::ScopedReplacement<tone::ToneService> tonesReplaced{tones};
@@ -122,20 +113,20 @@ TEST_F(KeyboardTest, SpaceOnThePagingButtonsWalksToTheLastPageAndBackWithoutATab
 {
     SearchByKeyboard(kAttached);
     ASSERT_EQ(PageShown(), "1");
-    ui::ControlWidget(dlg, kNextPage)->setFocus();
+    Focus(dlg, kNextPage);
 
     struct Step {
         const char* page;
         int focused;  // afterwards: the button pressed, or the other one where it ended disabled
     };
     for (const Step& step : {Step{"2", kNextPage}, Step{"3", kNextPage}, Step{"4", kPreviousPage}}) {
-        Press(dlg, Qt::Key_Space);
+        Press(dlg, Key::Space);
         EXPECT_EQ(PageShown(), step.page);
         EXPECT_EQ(dlg.FocusedControl(), step.focused) << "on page " << step.page;
     }
     EXPECT_FALSE(dlg.IsControlEnabled(kNextPage));
     for (const Step& step : {Step{"3", kPreviousPage}, Step{"2", kPreviousPage}, Step{"1", kNextPage}}) {
-        Press(dlg, Qt::Key_Space);
+        Press(dlg, Key::Space);
         EXPECT_EQ(PageShown(), step.page);
         EXPECT_EQ(dlg.FocusedControl(), step.focused) << "on page " << step.page;
     }
@@ -150,8 +141,8 @@ TEST_F(KeyboardTest, ASortBySpaceKeepsTheFocusOnItsButton)
     SearchByKeyboard(kAttached);
     for (int id = kSortNewArrivals; id <= kSortManyBids; ++id) {
         const int sortBefore = sortMode;
-        ui::ControlWidget(dlg, id)->setFocus();
-        Press(dlg, Qt::Key_Space);
+        Focus(dlg, id);
+        Press(dlg, Key::Space);
         EXPECT_NE(sortMode, sortBefore) << id;
         EXPECT_EQ(PageShown(), "1") << id;
         EXPECT_EQ(dlg.FocusedControl(), id);
@@ -171,14 +162,14 @@ TEST_F(KeyboardTest, AfterTheMessageBoxOfACommandTheFocusIsBackOnItsButton)
     // To page 3 of 4, whose reply breaks off: → is disabled before the request, ← is left.
     boxes.shown.clear();
     SearchByKeyboard(kAttached);
-    ui::ControlWidget(dlg, kNextPage)->setFocus();
-    Press(dlg, Qt::Key_Space);
-    Press(dlg, Qt::Key_Space);
+    Focus(dlg, kNextPage);
+    Press(dlg, Key::Space);
+    Press(dlg, Key::Space);
     ASSERT_EQ(PageShown(), "3");
     currentPage = 3;
     pageCount = 4;
     Control("next?count=1&kind=cut&target=api");
-    Press(dlg, Qt::Key_Space);
+    Press(dlg, Key::Space);
     EXPECT_THAT(boxes.shown, ElementsAre(kLineDown));
     EXPECT_FALSE(dlg.IsControlEnabled(kNextPage));
     EXPECT_EQ(dlg.FocusedControl(), kPreviousPage);
@@ -186,8 +177,8 @@ TEST_F(KeyboardTest, AfterTheMessageBoxOfACommandTheFocusIsBackOnItsButton)
 
 TEST_F(KeyboardTest, TheLookupButtonKeepsTheFocusAfterItsBoxAndAfterTheStatusWindow)
 {
-    ui::ControlWidget(dlg, kItemCodeStatus)->setFocus();
-    Press(dlg, Qt::Key_Space);
+    Focus(dlg, kItemCodeStatus);
+    Press(dlg, Key::Space);
     EXPECT_THAT(boxes.shown, ElementsAre(kEmptyCode));
     EXPECT_EQ(dlg.FocusedControl(), kItemCodeStatus);
 
@@ -196,21 +187,22 @@ TEST_F(KeyboardTest, TheLookupButtonKeepsTheFocusAfterItsBoxAndAfterTheStatusWin
     int focusedAfterPoll = 0, focusedAfterCheck = 0, checked = ui::kUnchecked;
     modal.Then([&](ui::Dialog& status) {
         using namespace res::status_dialog;
-        ui::ControlWidget(status, kNickname)->setFocus();
-        QTest::keyClicks(Focused(status), "yuki");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !status.GetControlText(kCurrentPrice).empty(); }, 10000));
+        Focus(status, kNickname);
+        test::TypeInto(status, kNickname, "yuki");
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !status.GetControlText(kCurrentPrice).empty(); },
+                                       std::chrono::seconds(10)));
         currentPrice = Utf8(status.GetControlText(kCurrentPrice));
         nickname = Utf8(status.GetControlText(kNickname));
         focusedAfterPoll = status.FocusedControl();
-        ui::ControlWidget(status, kUseBeep)->setFocus();
-        Press(status, Qt::Key_Space);
+        Focus(status, kUseBeep);
+        Press(status, Key::Space);
         checked = status.GetCheck(kUseBeep);
         focusedAfterCheck = status.FocusedControl();
-        ui::ControlWidget(status, kClose)->setFocus();
-        Press(status, Qt::Key_Space);
+        Focus(status, kClose);
+        Press(status, Key::Space);
     });
     test::TypeInto(dlg, kItemCode, kKnownCode);
-    Press(dlg, Qt::Key_Space);
+    Press(dlg, Key::Space);
 
     EXPECT_THAT(modal.shownTemplates, ElementsAre(res::kStatusDialog));
     EXPECT_FALSE(currentPrice.empty());
@@ -224,17 +216,21 @@ TEST_F(KeyboardTest, TheLookupButtonKeepsTheFocusAfterItsBoxAndAfterTheStatusWin
 
 // ---- the row menu from the keyboard ----
 
+// Linux only for now: under Wine the driver's posted menu keys never return (the tests time out); the
+// checks read Qt's list, cursor and popups.
+#ifndef _WIN32
+
 struct MenuKey {
     const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
+    Key key;
 };
 
-const MenuKey kMenuKeys[] = {{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}, {"MenuKey", Qt::Key_Menu, Qt::NoModifier}};
+const MenuKey kMenuKeys[] = {{"ShiftF10", Key::ShiftF10}, {"MenuKey", Key::Menu}};
 
 class RowMenuKeyTest : public KeyboardTest, public ::testing::WithParamInterface<MenuKey> {
 protected:
-    void PressMenuKey() { Press(dlg, GetParam().key, GetParam().modifiers); }
+    void PressMenuKey() { Press(dlg, GetParam().key); }
+    QTableWidget& List() { return *qobject_cast<QTableWidget*>(ui::ControlWidget(dlg, kResultList)); }
     ui::testing::PopupMenuRecorder popups;
 };
 
@@ -242,8 +238,8 @@ protected:
 TEST_P(RowMenuKeyTest, OpensTheRowMenuBesideTheFocusedRow)
 {
     SearchByKeyboard(kWatch);
-    ui::ControlWidget(dlg, kResultList)->setFocus();
-    for (int step = 0; step < 3; ++step) Press(dlg, Qt::Key_Down);
+    Focus(dlg, kResultList);
+    for (int step = 0; step < 3; ++step) Press(dlg, Key::Down);
     const int row = List().currentRow();
     ASSERT_GT(row, 0);
     ASSERT_EQ(dlg.List(kResultList).NextSelected(-1), row);
@@ -274,14 +270,14 @@ TEST_P(RowMenuKeyTest, OpensTheRowMenuBesideTheFocusedRow)
 
 TEST_P(RowMenuKeyTest, WithoutRowsTheKeyDoesNothing)
 {
-    ui::ControlWidget(dlg, kResultList)->setFocus();
+    Focus(dlg, kResultList);
     PressMenuKey();
     QApplication::processEvents();
     EXPECT_THAT(popups.shown, IsEmpty());
 
     // A search that finds nothing leaves the list empty as well.
     SearchByKeyboard(kNothing);
-    ui::ControlWidget(dlg, kResultList)->setFocus();
+    Focus(dlg, kResultList);
     PressMenuKey();
     EXPECT_THAT(popups.shown, IsEmpty());
     EXPECT_TRUE(dlg.IsOpen());
@@ -289,16 +285,19 @@ TEST_P(RowMenuKeyTest, WithoutRowsTheKeyDoesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Keys, RowMenuKeyTest, ::testing::ValuesIn(kMenuKeys),
                          [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // ---- keys at the wrong moment ----
 
+// Linux only for now, as the row menu's keys above; the keys go into Qt's popup.
+#ifndef _WIN32
 // The real popup: menu keys pressed again while it is open open no second one; Escape closes it with
 // no command; Down and Enter choose its first command once, and that Enter reaches nothing else.
 TEST_F(KeyboardTest, KeysWhileTheRowMenuIsOpen)
 {
     SearchByKeyboard(kWatch);
-    ui::ControlWidget(dlg, kResultList)->setFocus();
-    Press(dlg, Qt::Key_Down);
+    Focus(dlg, kResultList);
+    Press(dlg, Key::Down);
     const int selected = dlg.List(kResultList).NextSelected(-1);
     ASSERT_GE(selected, 0);
     int menusShown = 0;
@@ -317,7 +316,7 @@ TEST_F(KeyboardTest, KeysWhileTheRowMenuIsOpen)
             }
             return true;
         });
-        Press(dlg, Qt::Key_F10, Qt::ShiftModifier);
+        Press(dlg, Key::ShiftF10);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
@@ -327,26 +326,28 @@ TEST_F(KeyboardTest, KeysWhileTheRowMenuIsOpen)
     EXPECT_EQ(dlg.FocusedControl(), kResultList);
 }
 
+#endif
+
 // Keys pressed while the page is on its way reach nothing: one page turn, the window open, the focus
 // on →.
 TEST_F(KeyboardTest, KeysPressedWhileACommandWaitsAreDropped)
 {
     SearchByKeyboard(kAttached);
-    ui::ControlWidget(dlg, kNextPage)->setFocus();
+    Focus(dlg, kNextPage);
     test::Proxy().Clear();
     Control("next?count=1&kind=slow&ms=1000&target=api");
     bool pressed = false;
     ui::testing::RepeatUntilDone(dlg, [&] {
         if (!commandBusy) return false;
-        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
-            QTest::keyClick(Focused(dlg), key);
-            QTest::keyClick(ui::ControlWidget(dlg, kNextPage), key);
+        for (Key key : {Key::Space, Key::Enter, Key::Escape}) {
+            Press(dlg, key);
+            ui::testing::PressKey(dlg, kNextPage, key);
         }
         pressed = true;
         return true;
     });
 
-    Press(dlg, Qt::Key_Space);
+    Press(dlg, Key::Space);
 
     EXPECT_TRUE(pressed);
     EXPECT_EQ(Requests(), 1u);

@@ -32,9 +32,12 @@
 #include "res/resource.h"
 #include "results/result_store.h"
 #include "tests/support/main_window_sim.h"
-#include "tests/support/planted_file.h"
 #include "tests/support/program_faults.h"
 #include "tests/support/temp_working_dir.h"
+
+#ifndef _WIN32
+#include "tests/support/planted_file.h"
+#endif
 
 namespace {
 
@@ -690,6 +693,8 @@ TEST_F(SearchCommandTest, ReadableLeftoverIsRemovedBeforeTheRequest)
     EXPECT_FALSE(ReplyFileExists());
 }
 
+#ifndef _WIN32
+// FIFOs, and links that any user may make, are POSIX's.
 class PlantedReplyFileTest : public SearchCommandTest, public ::testing::WithParamInterface<test::PlantedCase> {};
 
 // Something planted in the reply file's place holds nothing up and takes no reply: the search tells
@@ -717,6 +722,7 @@ TEST_P(PlantedReplyFileTest, SearchTellsTheFileCannotBeOpenedAndGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Planted, PlantedReplyFileTest, ::testing::ValuesIn(test::kPlantedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 struct KeptFileCase {
     const char* name;

@@ -314,15 +314,7 @@ protected:
 };
 
 // Attempts whose reading the deadline cuts short.
-class DeadlineTest : public FetchTest {
-protected:
-    void SetUp() override
-    {
-#ifdef _WIN32
-        GTEST_SKIP() << "under Wine the attempt after a cancelled read at times never sees its reply";
-#endif
-    }
-};
+class DeadlineTest : public FetchTest {};
 
 struct ReplyCase {
     const char* name;

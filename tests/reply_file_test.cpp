@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/reply_file.h"
+#include "tests/support/program_faults.h"
 #include "tests/support/temp_working_dir.h"
 
 #ifndef _WIN32
@@ -14,7 +15,6 @@
 #include <unistd.h>
 
 #include "tests/support/planted_file.h"
-#include "tests/support/program_faults.h"
 #endif
 
 namespace {
@@ -31,9 +31,7 @@ protected:
     }
     void TearDown() override
     {
-#ifndef _WIN32
         test::replyFileKept = false;
-#endif
         workingDir_.reset();
     }
 
@@ -96,17 +94,18 @@ TEST_F(ReplyFileTest, ClearRemovesLeftoverOrReportsItStays)
     EXPECT_TRUE(ClearReplyFile());
     EXPECT_FALSE(fs::exists(kReplyFileName));
 
-#ifdef _WIN32
-    // Windows opens no directory as a stream: a file held open without delete sharing, as by another
-    // program that allows reading.
-    Put("<old reply/>");
-    const std::ifstream holder(kReplyFileName);
-#else
     Put("<old reply/>");
     test::replyFileKept = true;  // it opens for reading, but no delete-file removes it
-#endif
     EXPECT_FALSE(ClearReplyFile());
     EXPECT_TRUE(fs::exists(kReplyFileName));
+    test::replyFileKept = false;
+
+#ifdef _WIN32
+    // A file held open without delete sharing, as by another program that allows reading.
+    const std::ifstream holder(kReplyFileName);
+    EXPECT_FALSE(ClearReplyFile());
+    EXPECT_TRUE(fs::exists(kReplyFileName));
+#endif
 }
 
 TEST_F(ReplyFileTest, FileThatCannotBeCreatedEndsNothing)

@@ -1,6 +1,8 @@
 // The reply readers with the built "tagpick.dll", the replies under data/replies and copies of the
 // library that lack exports. Each test works in a directory of its own, puts there the reply file
-// and the library it wants the readers to find, and points the loader at it.
+// and the library it wants the readers to find, and points the loader at it; the loads and releases
+// are counted (tests/support/program_faults.h), so that a test sees whether a run released what it
+// loaded, and can make the release fail.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -15,34 +17,14 @@
 #include "platform/dynlib/testing/library_directory_at.h"
 #include "results/reply_reader.h"
 #include "results/result_store.h"
-#include "tests/support/planted_file.h"
+#include "tests/support/program_faults.h"
 #include "tests/support/recording_owner.h"
 #include "tests/support/reply_builder.h"
 #include "tests/support/temp_working_dir.h"
 
-// The loader's dlopen and dlclose pass through here (the test links with --wrap), so that a test
-// sees whether a run released what it loaded, and can make the release fail.
-namespace {
-int openLibraries = 0;
-bool failRelease = false;
-}  // namespace
-
-extern "C" void* __real_dlopen(const char* file, int mode);
-extern "C" int __real_dlclose(void* library);
-
-extern "C" void* __wrap_dlopen(const char* file, int mode)
-{
-    void* library = __real_dlopen(file, mode);
-    if (library) ++openLibraries;
-    return library;
-}
-
-extern "C" int __wrap_dlclose(void* library)
-{
-    const int result = __real_dlclose(library);
-    --openLibraries;
-    return failRelease ? -1 : result;
-}
+#ifndef _WIN32
+#include "tests/support/planted_file.h"
+#endif
 
 namespace {
 
@@ -163,8 +145,8 @@ protected:
     ReaderTest()
     {
         Restore(kEarlierStore);
-        openLibraries = 0;
-        failRelease = false;
+        test::openLibraries = 0;
+        test::libraryReleaseFails = false;
     }
 
     void Install(Library library)
@@ -221,7 +203,7 @@ TEST_P(ReaderFailure, ShowsItsMessageReturns255AndChangesNothing)
 
     EXPECT_EQ(owner_.errors, c.errors);
     EXPECT_EQ(CurrentStore(), UnchangedFor(reader));
-    EXPECT_EQ(openLibraries, 0) << "the library was not released";
+    EXPECT_EQ(test::openLibraries, 0) << "the library was not released";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                         FailureCase{"NeitherFunction", true, Library::kWithoutBoth, {kFunctionError, kFunctionError}})),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
 
+#ifndef _WIN32
+// FIFOs, and links that any user may make, are POSIX's.
 class ReaderOnAPlantedFile : public ReaderTest,
                              public testing::WithParamInterface<std::tuple<Reader, test::PlantedCase>> {};
 
@@ -260,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, ReaderOnAPlantedFile,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+#endif
 
 class ReaderWithoutItemNum : public ReaderTest, public testing::WithParamInterface<Reader> {};
 
@@ -278,7 +263,7 @@ TEST_P(ReaderWithoutItemNum, ReportsItAndReadsTheReply)
         ExpectBuiltItems(SearchResults, 1);
     else
         EXPECT_EQ(CodeResults.itemName[0], Ansi(ItemNameOf(1)));
-    EXPECT_EQ(openLibraries, 0);
+    EXPECT_EQ(test::openLibraries, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReaderWithoutItemNum, testing::ValuesIn(kReaders),
@@ -301,7 +286,7 @@ TEST_P(ReleaseFailure, IsReportedAfterASuccessReply)
     const auto& [reader, c] = GetParam();
     WriteReply(BuildReply({.status = c.status, .hits = "1", .items = 1}));
     Install(Library::kReal);
-    failRelease = true;
+    test::libraryReleaseFails = true;
 
     EXPECT_EQ(reader.read(owner_), c.code);
 
@@ -346,7 +331,7 @@ TEST_P(ReaderStatus, GivesItsCodeAndChangesNothing)
 
     EXPECT_TRUE(owner_.errors.empty());
     EXPECT_EQ(CurrentStore(), UnchangedFor(reader));
-    EXPECT_EQ(openLibraries, 0);
+    EXPECT_EQ(test::openLibraries, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -426,7 +411,7 @@ TEST_F(ReaderTest, SearchReplyFillsTheCountersAndItsSlots)
     // Slots above the reply's items keep what the earlier reply left.
     for (const auto& [element, table] : kFields<18>) EXPECT_EQ((SearchResults.*table)[3], kOld) << element;
     EXPECT_EQ(CodeResults, kEarlierStore.code);
-    EXPECT_EQ(openLibraries, 0);
+    EXPECT_EQ(test::openLibraries, 0);
 }
 
 TEST_F(ReaderTest, ItemCodeReplyFillsSlotZeroAndLeavesTheSearchAlone)
@@ -452,7 +437,7 @@ TEST_F(ReaderTest, ItemCodeReplyFillsSlotZeroAndLeavesTheSearchAlone)
     EXPECT_EQ(CodeResults.shopName[0], Ansi("時計店 みなと"));
     for (const auto& [element, table] : kFields<2>) EXPECT_EQ((CodeResults.*table)[1], kOld) << element;
     EXPECT_EQ(SearchResults, kEarlierStore.search);
-    EXPECT_EQ(openLibraries, 0);
+    EXPECT_EQ(test::openLibraries, 0);
 }
 
 // --- "<hits>" and the slots ---

@@ -172,6 +172,24 @@ TEST(SimStartTest, PrintsItsAddressFirstAndStopsCleanlyOnEitherSignal)
     }
 }
 
+// The stop of a caller that can send no signal: the end of the simulator's standard input, which
+// alone stops only a simulator started to watch it.
+TEST(SimStartTest, UntilStdinEndsStopsCleanlyAtTheEndOfItsInput)
+{
+    SimProcess plain = StartSim();
+    SimProcess watching = StartSim({"--until-stdin-ends"});
+    ASSERT_GT(plain.port(), 0) << plain.firstLine();
+    ASSERT_GT(watching.port(), 0) << watching.firstLine();
+    EXPECT_EQ(Fetch(watching.port(), "/credit").status, 200);
+
+    plain.CloseInput();
+    watching.CloseInput();
+
+    EXPECT_EQ(watching.Stop(0), 0) << "ends by itself, without a signal";
+    EXPECT_EQ(Fetch(plain.port(), "/credit").status, 200);
+    EXPECT_EQ(plain.Stop(SIGTERM), 0);
+}
+
 TEST(SimStartTest, HelpBadOptionsAndBadCataloguesEndAtOnceWithTheirExitCodes)
 {
     struct Case {
@@ -211,6 +229,18 @@ TEST(SimStartTest, RequestsPastTheSizeLimitsAreRefusedWithoutWaitingForTheirRest
     }
     EXPECT_EQ(Status(Fetch(sim.port(), SearchTarget("SEIKO")).body), "Success")
         << "the refused control request did nothing";
+
+    // The request line's own limit, 8 KB with its line end; past it the refusal ends the connection as
+    // the client asked, so that no client sends its next request into it.
+    const auto requestLineOf = [](std::size_t size) {
+        const std::string start = "GET /credit?a=", end = " HTTP/1.1\r\n";
+        return start + std::string(size - start.size() - end.size(), 'a') + end +
+               "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    };
+    EXPECT_EQ(SendRaw(sim.port(), requestLineOf(8 * 1024)).rfind("HTTP/1.1 200 ", 0), 0u);
+    const std::string refused = SendRaw(sim.port(), requestLineOf(8 * 1024 + 1));
+    EXPECT_EQ(refused.rfind("HTTP/1.1 414 ", 0), 0u) << refused.substr(0, 60);
+    EXPECT_NE(refused.find("\r\nConnection: close\r\n"), std::string::npos) << refused;
 }
 
 TEST(SimSearchTest, EachSortOrdersTheListings)

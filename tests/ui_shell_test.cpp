@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/shell/desktop_shell.h"
 #include "platform/shell/testing/shell_recorder.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "tests/support/temp_working_dir.h"
@@ -54,6 +55,36 @@ TEST(Shell, HandsOnHttpAndHttpsAddressesOnly)
     }
 }
 
+// The box that says nothing opens the address: the shell's own, owned by the window that asked and
+// naming the address.
+void ExpectCannotOpenBoxes(const ui::testing::MessageBoxRecorder& boxes, const ui::Dialog* owner, const AnsiString& url)
+{
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].owner, owner);
+    EXPECT_EQ(boxes.boxes[1].owner, nullptr);
+    for (const ui::testing::RecordedMessageBox& box : boxes.boxes) {
+        EXPECT_EQ(box.text, Ansi("このアドレスを開くことのできるアプリケーションが見つかりません。\n\n") + url);
+        EXPECT_EQ(box.caption, url);
+        EXPECT_EQ(box.icon, ui::MessageIcon::Error);
+    }
+}
+
+#ifdef _WIN32
+// Under Wine the http and https handler is always there: an address of a scheme that nothing handles
+// makes ShellExecute fail, and the shell shows the box itself, not the system's.
+TEST(Shell, WhereNoProgramOpensTheAddressTheShellSaysSo)
+{
+    ui::testing::MessageBoxRecorder boxes;
+    ui::testing::ProbeDialog window;
+    window.Create();
+    const AnsiString url = Ansi("kobanto-unhandled://127.0.0.1/検索?item=10001");
+
+    DesktopShell().Open(url, &window);
+    DesktopShell().Open(url, nullptr);
+
+    ExpectCannotOpenBoxes(boxes, &window, url);
+}
+#else
 // The process's PATH for as long as it lives.
 class ScopedPath {
 public:
@@ -73,10 +104,8 @@ private:
     std::optional<std::string> old_;
 };
 
-// No xdg-open, no browser: the desktop's shell tells the user in a box of its own, as the Windows shell
-// does, owned by the window that asked, and naming the address. The offscreen platform of the tests
-// has no desktop services at all; PATH leads nowhere, so that under a real display no handler is
-// found either and no browser ever starts.
+// No xdg-open, no browser. The offscreen platform of the tests has no desktop services at all; PATH
+// leads nowhere, so that under a real display no handler is found either and no browser ever starts.
 TEST(Shell, WithNothingToOpenTheAddressTheShellSaysSo)
 {
     const TempDir nothingInstalled;
@@ -91,15 +120,9 @@ TEST(Shell, WithNothingToOpenTheAddressTheShellSaysSo)
     EXPECT_TRUE(OpenUrl(url, &window));
     EXPECT_TRUE(OpenUrl(url, nullptr));
 
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[0].owner, &window);
-    EXPECT_EQ(boxes.boxes[1].owner, nullptr);
-    for (const ui::testing::RecordedMessageBox& box : boxes.boxes) {
-        EXPECT_EQ(box.text, Ansi("このアドレスを開くことのできるアプリケーションが見つかりません。\n\n") + url);
-        EXPECT_EQ(box.caption, url);
-        EXPECT_EQ(box.icon, ui::MessageIcon::Error);
-    }
+    ExpectCannotOpenBoxes(boxes, &window, url);
 }
+#endif
 
 }  // namespace
 }  // namespace shell

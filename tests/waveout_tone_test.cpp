@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -54,6 +58,85 @@ TEST(WaveOutTone, AStopRaisedBeforeTheToneSoundsNothing)
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(speaker.Play(880, 2000, stop.get_token()), ToneOutcome::Dropped);
     EXPECT_LT(MillisecondsSince(start), 1000);
+}
+
+// A waveOutOpen that hangs inside the system until the test lets it go, and then opens. Its state
+// outlives the test: the opening thread may end after the tone.
+class HungOpening {
+public:
+    static inline void* const kDevice = reinterpret_cast<void*>(0x5e);
+
+    // begun runs on the opening thread as the opening starts to hang.
+    WaveOutCalls Calls(std::function<void()> begun)
+    {
+        return {[state = state_, begun](void** out, unsigned, const void*, void*) -> unsigned {
+                    if (begun) begun();
+                    std::unique_lock lock(state->mutex);
+                    state->changed.wait(lock, [&] { return state->released; });
+                    *out = kDevice;
+                    return 0;  // MMSYSERR_NOERROR
+                },
+                [state = state_](void* out) {
+                    std::lock_guard lock(state->mutex);
+                    state->closed.push_back(out);
+                    state->changed.notify_all();
+                }};
+    }
+
+    // Lets the opening end; the devices closed once it has, or after 10 s.
+    std::vector<void*> ReleaseAndWaitForClose()
+    {
+        std::unique_lock lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+        state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return !state_->closed.empty(); });
+        return state_->closed;
+    }
+
+    ~HungOpening()
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        std::vector<void*> closed;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// The caller waits for the device within the tone's bound, and the stop signal or EndTones end the
+// wait at once; the device that opens after all is closed by its opening, never played.
+TEST(WaveOutTone, AnOpeningThatHangsHoldsTheToneNoLongerThanItsBound)
+{
+    enum class End { None, Stop, EndTones };
+    const struct {
+        const char* name;
+        End end;
+        ToneOutcome outcome;
+    } cases[] = {{"nothing ends it", End::None, ToneOutcome::Skipped},
+                 {"the stop signal", End::Stop, ToneOutcome::Dropped},
+                 {"EndTones", End::EndTones, ToneOutcome::Dropped}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HungOpening opening;
+        std::stop_source stop;
+        std::optional<WaveOutTone> speaker;
+        speaker.emplace(WaveOutTone::kWaveMapper, opening.Calls([&, end = c.end] {
+            if (end == End::Stop) stop.request_stop();
+            if (end == End::EndTones) speaker->EndTones();
+        }));
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(speaker->Play(880, 300, stop.get_token()), c.outcome);
+        EXPECT_LT(MillisecondsSince(start), c.end == End::None ? 300 + kToneMarginMs + 500 : 500)
+            << "the tone waited on the opening";
+        EXPECT_EQ(opening.ReleaseAndWaitForClose(), std::vector<void*>{HungOpening::kDevice});
+    }
 }
 
 // The recording device's WAV file: what it holds so far.
@@ -118,6 +201,9 @@ protected:
         const char* file = std::getenv("KOBANTO_TEST_TONE_FILE");
         if (!file || !*file) GTEST_SKIP() << "needs the recording device of tests/waveout_tone_under_wine.sh";
         file_ = file;
+        // The device starts the file afresh only once it opens: until then Receiving would read the
+        // tone of the test before.
+        std::filesystem::remove(file_);
     }
 
     // Waits (within a generous bound) until the device has taken some of the tone.

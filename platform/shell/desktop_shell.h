@@ -7,4 +7,8 @@ namespace shell {
 
 ShellService& DesktopShell();
 
+// Where the system has nothing that opens the address, the shell says so in a box of its own, owned
+// by the window that asked and naming the address: the same box on every platform.
+void SayCannotOpen(const AnsiString& url, ui::Dialog* owner);
+
 }  // namespace shell

@@ -1,7 +1,5 @@
 #include "tests/support/main_window_sim.h"
 
-#include <QLineEdit>
-
 #include <gtest/gtest.h>
 
 #include "app/search_state.h"
@@ -9,7 +7,6 @@
 #include "client/settings.h"
 #include "platform/http/http_client.h"
 #include "platform/ui/busy_cursor.h"
-#include "platform/ui/qt/widgets.h"
 #include "results/result_store.h"
 
 namespace test {
@@ -64,13 +61,6 @@ void Control(const std::string& action)
 }
 
 std::string Utf8(const AnsiString& text) { return codepage::Utf16ToUtf8(codepage::Cp932ToUtf16(text)); }
-
-void TypeInto(ui::Dialog& dlg, int id, std::string_view utf8)
-{
-    auto* edit = qobject_cast<QLineEdit*>(ui::ControlWidget(dlg, id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-}
 
 void ResetProgramState()
 {

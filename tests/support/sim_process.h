@@ -1,14 +1,18 @@
-// auction-sim as a child process, for the tests and benchmarks that meet it over HTTP: started from
-// beside the running program with the given options, its first line (the address it listens on)
-// read, steered through its control interface, stopped with a signal. It also ends when the process
-// that started it ends, however it ends.
+// auction-sim as a child process, for the tests and benchmarks that meet it over HTTP: started with
+// the given options, its first line (the address it listens on) read, steered through its control
+// interface, stopped at the end. It also ends when the process that started it ends, however it ends.
+// On Linux it is the program beside the running one, stopped with a signal. The Windows build starts
+// the Linux build's auction-sim (a Linux program: Wine runs it natively) and, since Wine can signal
+// no Linux process, stops it through its standard input (--until-stdin-ends).
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 namespace test {
 
@@ -20,16 +24,21 @@ public:
     };
 
     explicit SimProcess(std::vector<std::string> args);
-    // The given executable instead of the one beside the running program.
+    // The given executable instead of the default one.
     SimProcess(std::string executable, std::vector<std::string> args);
     ~SimProcess();
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
-    // Sends the signal and returns the exit status, or -1 when the process did not exit normally.
+    // Its standard input reaches its end: started with --until-stdin-ends, it then shuts down.
+    void CloseInput();
+#ifndef _WIN32
+    // Sends the signal (0: none, for a process that ends by itself) and returns the exit status, or -1
+    // when the process did not exit normally.
     int Stop(int signal);
+    pid_t pid() const;
+#endif
 
-    pid_t pid() const { return pid_; }
     int port() const { return port_; }  // 0 when it printed no address
     const std::string& firstLine() const { return firstLine_; }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -37,11 +46,12 @@ public:
     ControlAnswer Control(const std::string& action) const;
 
 private:
-    pid_t pid_ = -1;
-    std::FILE* output_ = nullptr;
+    void ReadAddress(std::string firstLine);
+
+    struct Child;  // the process and its ends of the pipes, as the platform has them
+    std::unique_ptr<Child> child_;
     std::string firstLine_;
     int port_ = 0;
-    bool stopped_ = false;
 };
 
 }  // namespace test

@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "platform/http/header_block.h"
 #include "platform/http/redirect_rules.h"
 
 #include <curl/curl.h>
@@ -21,15 +22,6 @@ struct WakeSession {
     CURLM* multi;
     void operator()() const { curl_multi_wakeup(multi); }
 };
-
-std::string_view HeaderName(std::string_view line)
-{
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return {};
-    std::string_view name = line.substr(0, colon);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-    return name;
-}
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -249,23 +241,12 @@ Request::~Request() = default;
 
 bool Request::AddHeadersIfNew(std::string_view block)
 {
-    bool wellFormed = true;
-    while (!block.empty()) {
-        const std::size_t end = block.find('\n');
-        std::string_view line = block.substr(0, end);
-        block = end == std::string_view::npos ? std::string_view{} : block.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
+    return ForEachHeaderLine(block, [this](std::string_view line) {
         const std::string_view name = HeaderName(line);
-        if (name.empty()) {
-            wellFormed = false;
-            continue;
-        }
         const bool carried = std::any_of(impl_->headers.begin(), impl_->headers.end(),
                                          [&](const std::string& h) { return SameName(HeaderName(h), name); });
         if (!carried) impl_->headers.emplace_back(line);
-    }
-    return wellFormed;
+    });
 }
 
 void Request::Send()

@@ -9,6 +9,7 @@
 // and transfer deadline. WinINet takes the proxy from the system's settings.
 #include "platform/http/http_client.h"
 
+#include "platform/http/header_block.h"
 #include "platform/http/redirect_rules.h"
 
 #include <windows.h>
@@ -395,22 +396,10 @@ Request::~Request() = default;
 
 bool Request::AddHeadersIfNew(std::string_view block)
 {
-    bool wellFormed = true;
-    while (!block.empty()) {
-        const std::size_t end = block.find('\n');
-        std::string_view line = block.substr(0, end);
-        block = end == std::string_view::npos ? std::string_view{} : block.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || line.find_first_not_of(" \t") >= colon) {
-            wellFormed = false;
-            continue;
-        }
+    return ForEachHeaderLine(block, [this](std::string_view line) {
         impl_->headerLines.push_back(std::string(line) + "\r\n");
         impl_->AddHeaderLine(impl_->headerLines.back());
-    }
-    return wellFormed;
+    });
 }
 
 void Request::Send()
@@ -457,11 +446,13 @@ std::size_t Request::ReadLine(char* buffer, std::size_t maxCount, const std::sto
     const std::size_t limit = maxCount - 1;
     const std::stop_callback stop(impl.session.options.stop, [&impl] { SetEvent(impl.wake); });
     const std::stop_callback wake(interrupt, [&impl] { SetEvent(impl.wake); });
-    for (;;) {
+    // Interrupted, the read still takes what WinINet holds already: a call that would wait is
+    // cancelled at once, one that completes on the spot delivers what has arrived.
+    for (bool arrivedTaken = false;;) {
         const std::string_view unread = std::string_view(impl.body).substr(impl.pos);
         const std::size_t lineFeed = unread.substr(0, limit).find('\n');
         if (lineFeed != std::string_view::npos || unread.size() >= limit || impl.finished || impl.cancelled ||
-            interrupt.stop_requested()) {
+            (arrivedTaken && interrupt.stop_requested())) {
             const std::size_t count =
                 lineFeed != std::string_view::npos ? lineFeed + 1 : std::min(unread.size(), limit);
             if (count == 0 && impl.cancelled && !interrupt.stop_requested()) {
@@ -477,6 +468,7 @@ std::size_t Request::ReadLine(char* buffer, std::size_t maxCount, const std::sto
         if (impl.StopRequested()) throw InternetError("the transfer was stopped");
         impl.body.erase(0, impl.pos);
         impl.pos = 0;
+        arrivedTaken = interrupt.stop_requested();
         if (!impl.ReadMore() && !impl.cancelled) impl.finished = true;
     }
 }

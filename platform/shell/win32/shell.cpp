@@ -12,11 +12,19 @@ namespace {
 
 class ShellExecuteShell : public ShellService {
 public:
-    void Open(const AnsiString& url, ui::Dialog*) override
+    // ShellExecuteW itself, but without the system's own box on failure: the box is the one every
+    // platform shows, and a test records it.
+    void Open(const AnsiString& url, ui::Dialog* owner) override
     {
         const std::u16string wide = codepage::Cp932ToUtf16(url);
         const std::wstring address(wide.begin(), wide.end());
-        ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        SHELLEXECUTEINFOW execute{};
+        execute.cbSize = sizeof execute;
+        execute.fMask = SEE_MASK_FLAG_NO_UI;
+        execute.lpVerb = L"open";
+        execute.lpFile = address.c_str();
+        execute.nShow = SW_SHOWNORMAL;
+        if (!ShellExecuteExW(&execute)) SayCannotOpen(url, owner);
     }
 };
 

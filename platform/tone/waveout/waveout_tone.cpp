@@ -8,8 +8,11 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/threads/threads.h"
 #include "platform/tone/sine_tone.h"
 
 namespace tone {
@@ -64,6 +67,55 @@ ToneOutcome PlayBuffer(HWAVEOUT out, HANDLE done, HANDLE ended, std::vector<std:
     return outcome;
 }
 
+WaveOutCalls SystemCalls()
+{
+    return {[](void** out, unsigned device, const void* format, void* event) -> unsigned {
+                return waveOutOpen(reinterpret_cast<HWAVEOUT*>(out), device, static_cast<const WAVEFORMATEX*>(format),
+                                   reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
+            },
+            [](void* out) { waveOutClose(static_cast<HWAVEOUT>(out)); }};
+}
+
+// The device's opening, shared by the caller and the thread that opens it, whichever ends last.
+struct Opening {
+    explicit Opening(const WaveOutCalls& calls) : calls(calls) {}
+
+    const WaveOutCalls calls;
+    WAVEFORMATEX format{};
+    const Event done{false};  // the device's own: signalled as long as the device is open
+    const Event ready{true};  // set once the opening has a result for the caller
+    std::mutex mutex;
+    bool abandoned = false;  // the caller has given up: a device opened now is closed at once
+    std::optional<MMRESULT> result;
+    void* out = nullptr;
+
+    // The opening thread's body.
+    void Open(unsigned device)
+    {
+        void* opened = nullptr;
+        const MMRESULT outcome = calls.open(&opened, device, &format, done.get());
+        {
+            std::lock_guard lock(mutex);
+            if (!abandoned) {
+                result = outcome;
+                out = opened;
+                SetEvent(ready.get());
+                return;
+            }
+        }
+        if (outcome == MMSYSERR_NOERROR) calls.close(opened);
+    }
+
+    // The caller's, once it waits no longer: true when the opening has a result by then, which is the
+    // caller's to act on; otherwise the opening is abandoned and closes what it opens.
+    bool Claim()
+    {
+        std::lock_guard lock(mutex);
+        abandoned = !result;
+        return result.has_value();
+    }
+};
+
 }  // namespace
 
 // Keeps a tone's end event where EndTones finds it while the tone sounds.
@@ -88,7 +140,10 @@ private:
     HANDLE ended_;
 };
 
-WaveOutTone::WaveOutTone(unsigned device) : device_(device) {}
+WaveOutTone::WaveOutTone(unsigned device, WaveOutCalls calls)
+    : device_(device), calls_(calls.open && calls.close ? std::move(calls) : SystemCalls())
+{
+}
 
 ToneOutcome WaveOutTone::Play(int frequencyHz, int durationMs, std::stop_token stop)
 {
@@ -98,31 +153,35 @@ ToneOutcome WaveOutTone::Play(int frequencyHz, int durationMs, std::stop_token s
     const Clock::time_point toneDeadline = start + milliseconds(durationMs + kToneMarginMs);
     try {
         std::vector<std::int16_t> samples = SineTone(frequencyHz, durationMs);
-        const Event done(false), ended(true);
-        if (!done.get() || !ended.get()) return ToneOutcome::Skipped;
+        const Event ended(true);
+        const auto opening = std::make_shared<Opening>(calls_);
+        if (!ended.get() || !opening->done.get() || !opening->ready.get()) return ToneOutcome::Skipped;
         const Sounding sounding(*this, ended.get());
         const std::stop_callback onStop(stop, [&] { SetEvent(ended.get()); });
 
-        WAVEFORMATEX format{};
+        WAVEFORMATEX& format = opening->format;
         format.wFormatTag = WAVE_FORMAT_PCM;
         format.nChannels = 1;
         format.nSamplesPerSec = kSampleRate;
         format.wBitsPerSample = 16;
         format.nBlockAlign = format.nChannels * format.wBitsPerSample / 8;
         format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-        HWAVEOUT out = nullptr;
-        if (waveOutOpen(&out, device_, &format, reinterpret_cast<DWORD_PTR>(done.get()), 0, CALLBACK_EVENT) !=
-            MMSYSERR_NOERROR) {
-            return ToneOutcome::Skipped;
-        }
-        // An opening that took long still plays: the tone's bound counts from the call.
-        const ToneOutcome outcome = WaitForSingleObject(ended.get(), 0) == WAIT_OBJECT_0
+        threads::Start([opening, device = device_] { opening->Open(device); }).detach();
+        // The system's first opening takes long (it loads the driver): it may take up to the tone's own
+        // bound, and the tone then plays what of it is left.
+        const HANDLE opened[] = {ended.get(), opening->ready.get()};
+        WaitForMultipleObjects(2, opened, FALSE, MillisecondsUntil(toneDeadline));
+        const bool endedEarly = WaitForSingleObject(ended.get(), 0) == WAIT_OBJECT_0;
+        if (!opening->Claim()) return endedEarly ? ToneOutcome::Dropped : ToneOutcome::Skipped;
+        if (*opening->result != MMSYSERR_NOERROR) return ToneOutcome::Skipped;
+        HWAVEOUT out = static_cast<HWAVEOUT>(opening->out);
+        const ToneOutcome outcome = endedEarly
                                         ? ToneOutcome::Dropped
-                                        : PlayBuffer(out, done.get(), ended.get(), samples, toneDeadline);
-        waveOutClose(out);
+                                        : PlayBuffer(out, opening->done.get(), ended.get(), samples, toneDeadline);
+        calls_.close(out);
         return outcome;
     } catch (const std::exception&) {
-        return ToneOutcome::Skipped;  // no memory for the samples or the list of tones
+        return ToneOutcome::Skipped;  // no memory for the samples or the list of tones, or no thread to open on
     }
 }
 

@@ -3,10 +3,13 @@
 //
 // The caller's thread plays its tone and waits on the buffer's end and on an end event of the tone's
 // own together, which the stop signal and EndTones set; the tone's bound ends the wait whatever the
-// device does.
+// device does. The device opens on a thread of its own, as an opening can hang inside the system:
+// the caller waits for it beside the end event, within the tone's bound, and an opening that comes
+// too late closes its device itself.
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stop_token>
 #include <vector>
@@ -17,14 +20,21 @@ namespace tone {
 
 enum class ToneOutcome {
     Played,   // the device played the whole tone
-    Skipped,  // no device within kDeviceWaitMs: silence
+    Skipped,  // no device, or none opened within the tone's bound: silence
     Dropped,  // ended early: stop raised, EndTones, the device failed, or the tone's bound passed
+};
+
+// How the device opens and closes: waveOutOpen (with CALLBACK_EVENT) and waveOutClose, unless a test
+// stands in for them. open returns waveOutOpen's result.
+struct WaveOutCalls {
+    std::function<unsigned(void** out, unsigned device, const void* format, void* event)> open;
+    std::function<void(void* out)> close;
 };
 
 class WaveOutTone : public ToneService {
 public:
     // The device as waveOutOpen numbers it; the default is the wave mapper (the user's choice).
-    explicit WaveOutTone(unsigned device = kWaveMapper);
+    explicit WaveOutTone(unsigned device = kWaveMapper, WaveOutCalls calls = {});
 
     void Beep(int frequencyHz, int durationMs, std::stop_token stop) override { Play(frequencyHz, durationMs, stop); }
     void EndTones() override;
@@ -36,6 +46,7 @@ private:
     class Sounding;
 
     const unsigned device_;
+    const WaveOutCalls calls_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<void*> endEvents_;  // of the tones that sound now
