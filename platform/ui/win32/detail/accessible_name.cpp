@@ -3,6 +3,7 @@
 #include <oleacc.h>
 
 #include <atomic>
+#include <utility>
 
 namespace ui::detail {
 
