@@ -59,15 +59,14 @@ constexpr std::array kControls{
     ui::ControlTemplate{kItemCodeStatus, PushButton, "リアルタイムステータス", 171, 364, 69, 15, kButton},
 };
 
-// The edits and the list have no caption of their own; each is named by the label beside it.
+// The edits and the list have no caption of their own; each is named by the label beside it. 1010 has
+// no label and never shows anything: it stays nameless rather than take the page number's label,
+// which precedes it.
 constexpr ui::AccessibleName kAccessibleNames[] = {
-    {kKeyword, "商品検索"},
-    {kResultList, "検索結果"},
-    {kMinPrice, "価格 下限"},
-    {kMaxPrice, "価格 上限"},
-    {kTotalCount, "総件数"},
-    {kPageNumber, "現在のページ数"},
-    {kItemCode, "オークション商品コード"},
+    {kKeyword, "商品検索"},   {kResultList, "検索結果"},
+    {kMinPrice, "価格 下限"}, {kMaxPrice, "価格 上限"},
+    {kTotalCount, "総件数"},  {kPageNumber, "現在のページ数"},
+    {kUnusedEdit, ""},        {kItemCode, "オークション商品コード"},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The application object of the window system: made first on the user-interface thread, before any
 // dialog, and kept for as long as the program runs dialogs (CWinApp's start-up of the framework; on
-// Windows, InitCommonControlsEx with ICC_WIN95_CLASSES).
+// Windows, InitCommonControlsEx with ICC_WIN95_CLASSES and CoInitialize).
 #pragma once
 
 #include <memory>

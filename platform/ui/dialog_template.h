@@ -42,7 +42,7 @@ struct ControlTemplate {
 };
 
 // The name a screen reader says for a control without a caption of its own: the text of the label a
-// sighted user reads it by.
+// sighted user reads it by. An empty name: the control has none, whatever label stands near it.
 struct AccessibleName {
     int id;
     std::string_view name;  // UTF-8 in the source

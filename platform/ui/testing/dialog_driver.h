@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,15 @@ bool ShowsGridLines(const Dialog& dialog, int listId);
 // The sizes in pixels (square) of the images the window system holds as the window's icon, which its
 // title bar, task bar entry and minimised window draw; empty without an icon.
 std::vector<int> ShownIconSizes(const Dialog& dialog);
+
+// What a screen reader is told about a control, read through the platform's accessibility interface
+// (Qt's, from the window down; on Windows, Active Accessibility's object for the control's window).
+struct AccessibleControl {
+    enum class Role { Button, CheckBox, Edit, List, Other };
+    std::string name;  // UTF-8; empty where the control has no name
+    Role role = Role::Other;
+};
+std::optional<AccessibleControl> Accessible(const Dialog& dialog, int id);  // none: not reachable that way
 
 // Counts the paints of a dialog's window from its making on, and asks the window system to paint it
 // again as an uncovered window is (an expose).

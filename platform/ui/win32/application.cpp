@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+
 #include "platform/ui/win32/detail/ui_thread.h"
 
 namespace ui {
@@ -13,11 +15,15 @@ const StandardOptions& WindowSystemOptions()
 }
 
 // Setup programs ask whether the program runs by this mutex's name, and refuse to replace or remove
-// its files meanwhile; it lives as long as the application object.
+// its files meanwhile; it lives as long as the application object. COM, which a screen reader's
+// requests for the controls' accessible objects go through, lives as long on the user-interface
+// thread; its failure leaves the windows working and is not reported.
 struct Application::State {
     HANDLE running = CreateMutexW(nullptr, FALSE, L"Kobanto.Running");
+    bool com = SUCCEEDED(CoInitialize(nullptr));
     ~State()
     {
+        if (com) CoUninitialize();
         if (running) CloseHandle(running);
     }
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/win32/detail/accessible_name.h"
 #include "platform/ui/win32/detail/dialog_state.h"
 #include "platform/ui/win32/detail/image_data.h"
 #include "platform/ui/win32/detail/read_menu.h"
@@ -75,6 +76,10 @@ void DialogAccess::Initialise(Dialog& dialog, HWND window)
             if (!icon.IsNull()) SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon.Data()->icon), 0);
         }
         child = GetWindow(child, GW_HWNDNEXT);
+    }
+    for (const AccessibleName& name : dialog.template_.accessibleNames) {
+        if (const DialogState::Control* entry = state.Find(name.id))
+            SetAccessibleName(entry->window, TemplateText(name.name));
     }
     dialog.commands_.messageMap = dialog.GetMessageMap();
     if (dialog.template_.styles & kSystemMenu) {

@@ -1,6 +1,8 @@
 #include "platform/ui/testing/dialog_driver.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QExposeEvent>
@@ -76,6 +78,19 @@ Qt::KeyboardModifiers QtModifiers(Key key)
 }
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
+
+AccessibleControl::Role RoleOf(const QAccessibleInterface& node)
+{
+    using Role = AccessibleControl::Role;
+    switch (node.role()) {
+    case QAccessible::Button: return Role::Button;
+    case QAccessible::CheckBox: return Role::CheckBox;
+    case QAccessible::EditableText: return Role::Edit;
+    case QAccessible::List:
+    case QAccessible::Table: return Role::List;
+    default: return Role::Other;
+    }
+}
 
 }  // namespace
 
@@ -245,6 +260,20 @@ std::vector<int> ShownIconSizes(const Dialog& dialog)
     std::vector<int> sizes;
     for (const QSize& size : DialogWindow(dialog)->windowIcon().availableSizes()) sizes.push_back(size.width());
     return sizes;
+}
+
+std::optional<AccessibleControl> Accessible(const Dialog& dialog, int id)
+{
+    const QWidget* widget = ControlWidget(dialog, id);
+    std::vector<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(DialogWindow(dialog))};
+    while (widget && !pending.empty()) {
+        QAccessibleInterface* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        if (node->object() == widget) return AccessibleControl{Utf8(node->text(QAccessible::Name)), RoleOf(*node)};
+        for (int child = 0; child < node->childCount(); ++child) pending.push_back(node->child(child));
+    }
+    return std::nullopt;
 }
 
 struct PaintProbe::State : QObject {

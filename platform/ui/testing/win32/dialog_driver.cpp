@@ -1,5 +1,9 @@
 #include "platform/ui/testing/dialog_driver.h"
 
+#include "platform/ui/win32/detail/windows_api.h"
+
+#include <oleacc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -135,6 +139,22 @@ void PostKey(HWND window, Key key)
     if (shift) {
         state[VK_SHIFT] &= 0x7F;
         SetKeyboardState(state);
+    }
+}
+
+AccessibleControl::Role RoleOf(IAccessible& object, VARIANT self)
+{
+    using Role = AccessibleControl::Role;
+    VARIANT role;
+    VariantInit(&role);
+    const long told = SUCCEEDED(object.get_accRole(self, &role)) && role.vt == VT_I4 ? role.lVal : 0;
+    VariantClear(&role);
+    switch (told) {
+    case ROLE_SYSTEM_PUSHBUTTON: return Role::Button;
+    case ROLE_SYSTEM_CHECKBUTTON: return Role::CheckBox;
+    case ROLE_SYSTEM_TEXT: return Role::Edit;
+    case ROLE_SYSTEM_LIST: return Role::List;
+    default: return Role::Other;
     }
 }
 
@@ -355,6 +375,28 @@ std::vector<int> ShownIconSizes(const Dialog& dialog)
         if (info.hbmMask) DeleteObject(info.hbmMask);
     }
     return sizes;
+}
+
+// What a screen reader reads on the control's focus: the object the system's accessibility API gives
+// for the control's window, asked as another program would ask it.
+std::optional<AccessibleControl> Accessible(const Dialog& dialog, int id)
+{
+    HWND window = ControlHandle(dialog, id);
+    IAccessible* object = nullptr;
+    if (!window || FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                     reinterpret_cast<void**>(&object))))
+        return std::nullopt;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    AccessibleControl reported;
+    BSTR name = nullptr;
+    if (object->get_accName(self, &name) == S_OK && name) reported.name = Utf8(std::wstring(name, SysStringLen(name)));
+    SysFreeString(name);
+    reported.role = RoleOf(*object, self);
+    object->Release();
+    return reported;
 }
 
 // The window's paints, counted by a subclass of the dialog window that sees each WM_PAINT.
