@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, RowMenuKeyTest, ::testing::ValuesIn(kMenuKeys),
 
 // ---- keys at the wrong moment ----
 
-// Linux only: the keys go into Qt's real popup; the driver has no way into the key loop of Win32's.
+// Linux only: it types into Qt's real popup; Win32's menu loop reads its keys itself and ends at F10.
 #ifndef _WIN32
 // The real popup: menu keys pressed again while it is open open no second one; Escape closes it with
 // no command; Down and Enter choose its first command once, and that Enter reaches nothing else.
