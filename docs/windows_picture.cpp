@@ -17,6 +17,7 @@
 #include "res/resource.h"
 #include "tests/support/recording_proxy.h"
 #include "tests/support/reply_element.h"
+#include "tests/support/sim_process.h"
 #include "tests/support/win32/program_windows.h"
 
 namespace {
@@ -73,7 +74,8 @@ int main(int argc, char** argv)
     const long price = std::atol(test::ReplyElement(reply, "itemPrice", row).c_str());
     const std::string bid = "bid?item=" + test::ReplyElement(reply, "itemCode", row) + "&nickname=" + kDemoNickname +
                             "&price=" + std::to_string(price * 2 + 1000);
-    if (test::ControlSimulator(simPort, bid) != 200) return Fail("auction-sim's control interface refused the bid");
+    if (test::SimProcess::Control(simPort, bid).status != 200)
+        return Fail("auction-sim's control interface refused the bid");
 
     if (!test::ChooseFromRowMenu(program, main, list, row, kStatusMenuItem)) return Fail("no context menu");
     HWND window = program.WaitForWindow("リアルタイムステータス", 10s);

@@ -31,12 +31,8 @@
 
 #ifndef _WIN32
 #include <QApplication>
-#include <QCursor>
 #include <QMenu>
-#include <QTableWidget>
 #include <QTest>
-
-#include "platform/ui/qt/widgets.h"
 #endif
 
 namespace {
@@ -216,10 +212,6 @@ TEST_F(KeyboardTest, TheLookupButtonKeepsTheFocusAfterItsBoxAndAfterTheStatusWin
 
 // ---- the row menu from the keyboard ----
 
-// Linux only for now: under Wine the driver's posted menu keys never return (the tests time out); the
-// checks read Qt's list, cursor and popups.
-#ifndef _WIN32
-
 struct MenuKey {
     const char* name;
     Key key;
@@ -230,7 +222,6 @@ const MenuKey kMenuKeys[] = {{"ShiftF10", Key::ShiftF10}, {"MenuKey", Key::Menu}
 class RowMenuKeyTest : public KeyboardTest, public ::testing::WithParamInterface<MenuKey> {
 protected:
     void PressMenuKey() { Press(dlg, GetParam().key); }
-    QTableWidget& List() { return *qobject_cast<QTableWidget*>(ui::ControlWidget(dlg, kResultList)); }
     ui::testing::PopupMenuRecorder popups;
 };
 
@@ -240,10 +231,10 @@ TEST_P(RowMenuKeyTest, OpensTheRowMenuBesideTheFocusedRow)
     SearchByKeyboard(kWatch);
     Focus(dlg, kResultList);
     for (int step = 0; step < 3; ++step) Press(dlg, Key::Down);
-    const int row = List().currentRow();
+    const int row = ui::testing::FocusedRow(dlg, kResultList);
     ASSERT_GT(row, 0);
     ASSERT_EQ(dlg.List(kResultList).NextSelected(-1), row);
-    QCursor::setPos(0, 0);
+    ui::testing::MoveMouseTo({0, 0});
     std::string watched;
     modal.Then([&](ui::Dialog& status) {
         watched = Utf8(status.GetControlText(res::status_dialog::kItemName));
@@ -252,17 +243,16 @@ TEST_P(RowMenuKeyTest, OpensTheRowMenuBesideTheFocusedRow)
     popups.answer = res::kItemStatusCommand;
 
     PressMenuKey();
-    QApplication::processEvents();
+    ui::testing::ProcessEvents();
 
     ASSERT_EQ(popups.shown.size(), 1u);
     const ui::testing::RecordedPopupMenu& shown = popups.shown[0];
     ASSERT_EQ(shown.menu.Items().size(), 3u);
     EXPECT_EQ(shown.menu.Items()[0].command, res::kOpenItemPageCommand);
     EXPECT_EQ(shown.menu.Items()[2].command, res::kItemStatusCommand);
-    const QRect rowOnScreen(List().viewport()->mapToGlobal(List().visualRect(List().model()->index(row, 0)).topLeft()),
-                            List().visualRect(List().model()->index(row, 0)).size());
-    EXPECT_EQ(shown.at.x, rowOnScreen.left());
-    EXPECT_EQ(shown.at.y, rowOnScreen.bottom() + 1);
+    const ui::PixelRect rowOnScreen = ui::testing::RowOnScreen(dlg, kResultList, row);
+    EXPECT_EQ(shown.at.x, rowOnScreen.x);
+    EXPECT_EQ(shown.at.y, rowOnScreen.y + rowOnScreen.height);
     EXPECT_EQ(watched, Utf8(SearchResults.itemName[row]));
     EXPECT_EQ(selectedIndex, row);
     EXPECT_EQ(dlg.FocusedControl(), kResultList);
@@ -272,7 +262,7 @@ TEST_P(RowMenuKeyTest, WithoutRowsTheKeyDoesNothing)
 {
     Focus(dlg, kResultList);
     PressMenuKey();
-    QApplication::processEvents();
+    ui::testing::ProcessEvents();
     EXPECT_THAT(popups.shown, IsEmpty());
 
     // A search that finds nothing leaves the list empty as well.
@@ -285,11 +275,10 @@ TEST_P(RowMenuKeyTest, WithoutRowsTheKeyDoesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Keys, RowMenuKeyTest, ::testing::ValuesIn(kMenuKeys),
                          [](const auto& info) { return std::string(info.param.name); });
-#endif
 
 // ---- keys at the wrong moment ----
 
-// Linux only for now, as the row menu's keys above; the keys go into Qt's popup.
+// Linux only: it types into Qt's real popup; Win32's menu loop reads its keys itself and ends at F10.
 #ifndef _WIN32
 // The real popup: menu keys pressed again while it is open open no second one; Escape closes it with
 // no command; Down and Enter choose its first command once, and that Enter reaches nothing else.

@@ -18,6 +18,7 @@
 #include "res/resource.h"
 #include "tests/support/recording_proxy.h"
 #include "tests/support/reply_element.h"
+#include "tests/support/sim_process.h"
 #include "tests/support/win32/program_windows.h"
 
 namespace {
@@ -123,8 +124,9 @@ TEST(ProgramUnderWine, SearchesListsWatchesAndSoundsTheDropOut)
     ASSERT_GE(watched, 0) << "a listed item without a buy-it-now price, where a bid cannot end the auction";
     const std::string code = test::ReplyElement(reply, "itemCode", watched);
     const long price = std::atol(test::ReplyElement(reply, "itemPrice", watched).c_str());
-    ASSERT_EQ(test::ControlSimulator(simPort, "bid?item=" + code + "&nickname=" + kNickname +
-                                                  "&price=" + std::to_string(price * 2 + 1000)),
+    ASSERT_EQ(test::SimProcess::Control(
+                  simPort, "bid?item=" + code + "&nickname=" + kNickname + "&price=" + std::to_string(price * 2 + 1000))
+                  .status,
               200);
 
     ASSERT_TRUE(test::ChooseFromRowMenu(program, main, list, watched, kStatusMenuItem));
@@ -143,8 +145,9 @@ TEST(ProgramUnderWine, SearchesListsWatchesAndSoundsTheDropOut)
     };
     EXPECT_TRUE(test::WaitUntil([&] { return test::Text(candidate) == "落札候補"; }, 50s)) << shown();
 
-    ASSERT_EQ(test::ControlSimulator(
-                  simPort, "bid?item=" + code + "&nickname=kobanto_rival&price=" + std::to_string(price * 4 + 2000)),
+    ASSERT_EQ(test::SimProcess::Control(
+                  simPort, "bid?item=" + code + "&nickname=kobanto_rival&price=" + std::to_string(price * 4 + 2000))
+                  .status,
               200);
     EXPECT_TRUE(test::WaitUntil([&] { return test::Text(candidate) == "落札候補外"; }, 25s)) << shown();
     std::this_thread::sleep_for(2500ms);  // the 2-second tone on the polling thread

@@ -16,13 +16,12 @@ void SimProcess::ReadAddress(std::string firstLine)
     if (firstLine_.rfind(prefix, 0) == 0) port_ = std::atoi(firstLine_.c_str() + prefix.size());
 }
 
-SimProcess::ControlAnswer SimProcess::Control(const std::string& action) const
+SimProcess::ControlAnswer SimProcess::Control(int port, const std::string& action)
 {
     std::string reply;
     try {
-        const Socket connection = Socket::Connect(static_cast<std::uint16_t>(port_));
-        const std::string request = "POST /control/" + action +
-                                    " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+        const Socket connection = Socket::Connect(static_cast<std::uint16_t>(port));
+        const std::string request = "POST /control/" + action + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         if (!connection.SendAll(request)) return {};
         char chunk[4096];

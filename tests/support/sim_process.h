@@ -43,7 +43,9 @@ public:
     const std::string& firstLine() const { return firstLine_; }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     // `action` as "bid?item=CODE&nickname=NAME&price=YEN": a POST with the parameters in the query.
-    ControlAnswer Control(const std::string& action) const;
+    ControlAnswer Control(const std::string& action) const { return Control(port_, action); }
+    // The same to a simulator that another process started, listening on the port.
+    static ControlAnswer Control(int port, const std::string& action);
 
 private:
     void ReadAddress(std::string firstLine);

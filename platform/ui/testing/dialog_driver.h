@@ -28,6 +28,11 @@ void ClickRow(Dialog& dialog, int listId, int row);  // selects that row alone
 void ClickHeader(Dialog& dialog, int listId, int column);
 void FocusRow(Dialog& dialog, int listId, int row);  // the focus to the list, on that row
 void MoveMouseOver(Dialog& dialog, int id);          // 0: the dialog's free area
+void MoveMouseTo(ScreenPoint at);                    // the pointer itself, as the user moves it
+
+int FocusedRow(const Dialog& dialog, int listId);  // the row the keyboard acts on, or -1
+// Where the screen shows the row, across all its columns, in screen pixels; all zero for no such row.
+PixelRect RowOnScreen(const Dialog& dialog, int listId, int row);
 
 // The window menu as the user opens it (Linux: a right click on the free area; Windows: the system
 // menu), and the user's choice of one of its commands.

@@ -1,7 +1,5 @@
 #include "tests/support/win32/program_windows.h"
 
-#include <winsock2.h>
-
 #include <commctrl.h>
 
 #include <thread>
@@ -206,31 +204,6 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
-}
-
-int ControlSimulator(int port, const std::string& action)
-{
-    static const bool started = [] {
-        WSADATA data;
-        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }();
-    const SOCKET connection = started ? socket(AF_INET, SOCK_STREAM, IPPROTO_TCP) : INVALID_SOCKET;
-    if (connection == INVALID_SOCKET) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<u_short>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string reply;
-    if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "POST /control/" + action + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        send(connection, request.data(), static_cast<int>(request.size()), 0);
-        char chunk[4096];
-        for (int got; (got = recv(connection, chunk, sizeof chunk, 0)) > 0;)
-            reply.append(chunk, static_cast<std::size_t>(got));
-    }
-    closesocket(connection);
-    return reply.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(reply.c_str() + 9) : 0;
 }
 
 bool SaveWindowPicture(HWND window, const std::string& pngPath)

@@ -54,10 +54,6 @@ bool ChooseFromRowMenu(const ProgramProcess& program, HWND dialog, HWND list, in
 // Waits until the condition holds, checking every few milliseconds; false after the time has passed.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds patience);
 
-// A POST to auction-sim's control interface on 127.0.0.1 ("bid?item=CODE&nickname=NAME&price=YEN");
-// the answer's status, 0 for none.
-int ControlSimulator(int port, const std::string& action);
-
 // The window's client area as the screen shows it, as PNG.
 bool SaveWindowPicture(HWND window, const std::string& pngPath);
 

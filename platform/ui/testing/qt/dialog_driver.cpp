@@ -5,6 +5,7 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QExposeEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -172,6 +173,20 @@ void MoveMouseOver(Dialog& dialog, int id)
     const QPointF at = QRectF(target->rect()).center();
     QEnterEvent enter(at, target->mapTo(target->window(), at), target->mapToGlobal(at));
     QApplication::sendEvent(target, &enter);
+}
+
+void MoveMouseTo(ScreenPoint at) { QCursor::setPos(at.x, at.y); }
+
+int FocusedRow(const Dialog& dialog, int listId) { return List(dialog, listId).currentRow(); }
+
+PixelRect RowOnScreen(const Dialog& dialog, int listId, int row)
+{
+    QTableWidget& list = List(dialog, listId);
+    if (row < 0 || row >= list.rowCount() || list.columnCount() == 0) return {};
+    const QRect place = list.visualRect(list.model()->index(row, 0))
+                            .united(list.visualRect(list.model()->index(row, list.columnCount() - 1)));
+    const QPoint corner = list.viewport()->mapToGlobal(place.topLeft());
+    return {corner.x(), corner.y(), place.width(), place.height()};
 }
 
 std::vector<MenuItem> WindowMenuItems(Dialog& dialog)

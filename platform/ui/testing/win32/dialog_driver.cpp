@@ -257,6 +257,24 @@ void MoveMouseOver(Dialog& dialog, int id)
     SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
+void MoveMouseTo(ScreenPoint at) { SetCursorPos(at.x, at.y); }
+
+int FocusedRow(const Dialog& dialog, int listId)
+{
+    return ListView_GetNextItem(List(dialog, listId), -1, LVNI_FOCUSED);
+}
+
+PixelRect RowOnScreen(const Dialog& dialog, int listId, int row)
+{
+    HWND list = List(dialog, listId);
+    if (row < 0 || row >= ListView_GetItemCount(list)) return {};
+    RECT place{};
+    place.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&place));
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&place), 2);
+    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+}
+
 std::vector<MenuItem> WindowMenuItems(Dialog& dialog)
 {
     HWND window = DialogHandle(dialog);
