@@ -4,7 +4,6 @@
 
 #include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/detail/standard_cursor.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/detail/dialog_font.h"
 #include "platform/ui/qt/detail/dialog_state.h"
@@ -352,23 +351,6 @@ void Dialog::Post(std::function<void()> call)
         if (state_->open) call();
     });
 }
-
-void Dialog::ShowErrorMessage(const AnsiString& text, const AnsiString& caption)
-{
-    ShowMessageBox(this, text, caption, MessageIcon::Error);
-}
-
-void Dialog::DoDataExchange(Exchange) {}
-bool Dialog::OnInitDialog() { return true; }
-MessageMap Dialog::GetMessageMap() { return {}; }
-
-void Dialog::OnOK()
-{
-    DoDataExchange(Exchange::Save);
-    EndDialog(kIdOk);
-}
-
-void Dialog::OnCancel() { EndDialog(kIdCancel); }
 
 QWidget* DialogWindow(const Dialog& dialog) { return dialog.state_->window; }
 

@@ -9,7 +9,6 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/detail/standard_cursor.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/win32/detail/accessible_name.h"
 #include "platform/ui/win32/detail/dialog_state.h"
 #include "platform/ui/win32/detail/image_data.h"
@@ -538,23 +537,6 @@ void Dialog::Post(std::function<void()> call)
     state.posts.push_back(std::move(call));
     PostMessageW(state.window, kRunPostedCall, 0, 0);
 }
-
-void Dialog::ShowErrorMessage(const AnsiString& text, const AnsiString& caption)
-{
-    ShowMessageBox(this, text, caption, MessageIcon::Error);
-}
-
-void Dialog::DoDataExchange(Exchange) {}
-bool Dialog::OnInitDialog() { return true; }
-MessageMap Dialog::GetMessageMap() { return {}; }
-
-void Dialog::OnOK()
-{
-    DoDataExchange(Exchange::Save);
-    EndDialog(kIdOk);
-}
-
-void Dialog::OnCancel() { EndDialog(kIdCancel); }
 
 std::size_t Dialog::ControlCount() const { return state_->window ? state_->controls.size() : 0; }
 
