@@ -2,11 +2,11 @@
 // same body in the same run; prints the ratios at the end. FetchPage reads the same way without the
 // watchdog, which shows what each attempt's watchdog costs.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <string>
 
 #include "bench/bench_main.h"
+#include "bench/plain_curl.h"
 #include "client/fetch.h"
 #include "platform/http/http_client.h"
 #include "tests/support/test_http_server.h"
@@ -64,27 +64,12 @@ void BM_FetchPage(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Body().size()));
 }
 
-std::size_t Append(char* data, std::size_t size, std::size_t count, void* out)
-{
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
 void BM_PlainCurlEasyFetch(benchmark::State& state)
 {
     const std::string url = Server().Url("/rws/3.0/rest?&version=2010-09-15&hits=15");
     std::string text;
     for (auto _ : state) {
-        text.clear();
-        CURL* easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &text);
-        // As the HTTP layer does: signal handling would cost each fetch a pass over every thread.
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        const CURLcode result = curl_easy_perform(easy);
-        curl_easy_cleanup(easy);
-        if (result != CURLE_OK || text.size() != Body().size()) state.SkipWithError("fetch failed");
+        if (!bench::PlainCurlFetch(url, text) || text.size() != Body().size()) state.SkipWithError("fetch failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Body().size()));
 }

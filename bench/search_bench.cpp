@@ -9,7 +9,7 @@
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
+#include "bench/plain_curl.h"
 
 #include <cstdio>
 #include <string>
@@ -50,24 +50,11 @@ const std::string& SearchUrl()
     return url;
 }
 
-std::size_t Append(char* data, std::size_t size, std::size_t count, void* out)
-{
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
 // The reply to a plain libcurl easy fetch; empty where the fetch failed.
 std::string PlainFetch(const std::string& url)
 {
     std::string text;
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &text);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    const CURLcode result = curl_easy_perform(easy);
-    curl_easy_cleanup(easy);
-    if (result != CURLE_OK) text.clear();
+    if (!bench::PlainCurlFetch(url, text)) text.clear();
     return text;
 }
 

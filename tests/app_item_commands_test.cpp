@@ -67,8 +67,6 @@ protected:
     void SetUp() override
     {
         test::ResetProgramState();
-        selectedIndex = 0;
-        MonitoredItem = {};
         Control("status?mode=off");
         Control("next?count=0&kind=cut");
         test::Proxy().Clear();

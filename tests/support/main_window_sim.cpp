@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/item_state.h"
 #include "app/search_state.h"
 #include "client/fetch.h"
 #include "client/settings.h"
+#include "monitor/monitored_item.h"
 #include "platform/http/http_client.h"
 #include "platform/ui/busy_cursor.h"
 #include "results/result_store.h"
@@ -74,6 +76,8 @@ void ResetProgramState()
     pageCountText.clear();
     currentPage = pageCount = hitCount = 0;
     replyText.clear();
+    selectedIndex = 0;
+    MonitoredItem = {};
 }
 
 void BoxRecorder::Show(ui::Dialog* owner, const AnsiString& text, const AnsiString& caption, ui::MessageIcon icon)

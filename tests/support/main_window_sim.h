@@ -39,7 +39,7 @@ std::string Utf8(const AnsiString& text);
 // As the user types it: Unicode text in the box.
 void TypeInto(ui::Dialog& dlg, int id, std::string_view utf8);
 
-// The process-wide state of the search commands and the result store, as at start-up.
+// The process-wide state of the search and item commands and the result store, as at start-up.
 void ResetProgramState();
 
 // Records each message box, with whether the busy cursor stood while it opened, and answers OK.
