@@ -21,7 +21,9 @@ kobanto_wine_prefix() {
   wineserver -p
   wine cmd /c exit >/dev/null 2>&1
   # "MS UI Gothic", the templates' face, is IPA P Gothic here (MS Shell Dlg is MS UI Gothic under a
-  # Japanese locale); unmanaged windows close at once without a window manager; sound goes to ALSA.
+  # Japanese locale); unmanaged windows close at once without a window manager; sound goes to ALSA;
+  # a program that crashes ends at once with the fault's code, instead of waiting on the debugger's
+  # dialog until its test's time-out.
   local settings="$WINEPREFIX/kobanto.reg"
   cat >"$settings" <<'REG'
 REGEDIT4
@@ -34,6 +36,10 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"="alsa"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"=""
+"Auto"="1"
 REG
   wine regedit "$settings" >/dev/null 2>&1
 }
