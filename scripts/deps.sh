@@ -18,7 +18,7 @@ KOBANTO_WINDOWS_PACKAGES=(
   cmake ninja-build
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
   wine wine64 xvfb xauth locales
-  nsis xdotool
+  nsis xdotool libxml2-utils
 )
 
 kobanto_install_deps() {
