@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program's images: icon 128 (an auction gavel, as kobanto.ico with a 256-colour and a
-32-bit image of 32x32, and as kobanto.png for the desktop entry) and cursor 132 (a pointing hand, finger tip at
-12,1: hand.png for Qt, hand.cur with its hot spot for Windows).
+"""Draws the program's images: icon 128 (an auction gavel, as kobanto.ico with 32-bit images of the
+sizes that windows take from 100 % to 200 % and a 256-colour one of 32x32, and as kobanto.png of 32x32
+for the desktop entry) and cursor 132 (a pointing hand, finger tip at 12,1: hand.png for Qt, hand.cur
+with its hot spot for Windows).
 
 Standard library only. Run from anywhere: python3 res/draw_images.py
 """
@@ -10,7 +11,10 @@ import os
 import struct
 import zlib
 
-SIZE = 32
+SIZE = 32  # the drawing's own units, and the cursor's size
+# The small and big icon sizes at 100 %, 125 %, 150 % and 200 %: 16 and 32, 20 and 40, 24 and 48, 32
+# and 64. Windows takes the image of the size it asks for, or scales the nearest one.
+ICON_SIZES = [16, 20, 24, 32, 40, 48, 64]
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -60,17 +64,18 @@ def gavel_colour(px, py):
     return colour
 
 
-def draw_gavel():
-    """32x32 RGBA rows, top row first."""
+def draw_gavel(size):
+    """size x size RGBA rows, top row first."""
     samples = 4
+    scale = SIZE / size
     rows = []
-    for y in range(SIZE):
+    for y in range(size):
         row = []
-        for x in range(SIZE):
+        for x in range(size):
             total = [0, 0, 0, 0]
             for sy in range(samples):
                 for sx in range(samples):
-                    c = gavel_colour(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples)
+                    c = gavel_colour((x + (sx + 0.5) / samples) * scale, (y + (sy + 0.5) / samples) * scale)
                     if c:
                         for i in range(3):
                             total[i] += c[i]
@@ -138,30 +143,31 @@ def png(rows):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def and_mask(rows, opaque):
     """1 bit per pixel, bottom row first, rows padded to 32 bits: set where transparent."""
+    words = (len(rows[0]) + 31) // 32
     out = b""
     for row in reversed(rows):
         bits = 0
         for x, px in enumerate(row):
             if not opaque(px):
-                bits |= 1 << (31 - x)
-        out += struct.pack(">I", bits)
+                bits |= 1 << (32 * words - 1 - x)
+        out += bits.to_bytes(4 * words, "big")
     return out
 
 
-def bmp_info(bit_count, colours_used):
+def bmp_info(size, bit_count, colours_used):
     # The height counts the XOR image and the AND mask.
-    return struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, bit_count, 0, 0, 0, 0, colours_used, 0)
+    return struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, bit_count, 0, 0, 0, 0, colours_used, 0)
 
 
 def icon_image_32(rows):
     pixels = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for (r, g, b, a) in row)
-    return bmp_info(32, 0) + pixels + and_mask(rows, lambda px: px[3] > 0)
+    return bmp_info(len(rows), 32, 0) + pixels + and_mask(rows, lambda px: px[3] > 0)
 
 
 def palette_256(rows):
@@ -196,16 +202,16 @@ def icon_image_8(rows):
             else:
                 indices += b"\0"
     table = b"".join(bytes((b, g, r, 0)) for (r, g, b) in palette)
-    return bmp_info(8, 256) + table + indices + and_mask(rows, opaque)
+    return bmp_info(len(rows), 8, 256) + table + indices + and_mask(rows, opaque)
 
 
 def ico(images):
-    """images: (bit_count, colour_count, data) in directory order."""
+    """images: (size, bit_count, colour_count, data) in directory order."""
     header = struct.pack("<HHH", 0, 1, len(images))
     offset = len(header) + 16 * len(images)
     directory, body = b"", b""
-    for bit_count, colour_count, data in images:
-        directory += struct.pack("<BBBBHHII", SIZE, SIZE, colour_count, 0, 1, bit_count, len(data), offset + len(body))
+    for size, bit_count, colour_count, data in images:
+        directory += struct.pack("<BBBBHHII", size, size, colour_count, 0, 1, bit_count, len(data), offset + len(body))
         body += data
     return header + directory + body
 
@@ -218,12 +224,14 @@ def cur(image, hot_x, hot_y):
 
 
 def main():
-    gavel = draw_gavel()
+    gavels = {size: draw_gavel(size) for size in ICON_SIZES}
     with open(os.path.join(HERE, "kobanto.ico"), "wb") as f:
         # A colour count of 0 in the directory means 256 colours.
-        f.write(ico([(8, 0, icon_image_8(gavel)), (32, 0, icon_image_32(gavel))]))
+        images = [(SIZE, 8, 0, icon_image_8(gavels[SIZE]))]
+        images += [(size, 32, 0, icon_image_32(gavels[size])) for size in ICON_SIZES]
+        f.write(ico(images))
     with open(os.path.join(HERE, "kobanto.png"), "wb") as f:
-        f.write(png(gavel))
+        f.write(png(gavels[SIZE]))
     hand = draw_hand()
     with open(os.path.join(HERE, "hand.png"), "wb") as f:
         f.write(png(hand))

@@ -1,5 +1,6 @@
 // The main window as built from template 102: its controls, its state after start-up, its keys,
 // window menu, links and cursor. The keyboard's walk through the tab stops is ui_keyboard_test's.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,22 +149,25 @@ std::string FileBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The icon file holds a 256-colour and a 32-bit image of 32x32; the cursor's hot spot is its finger
-// tip (the same drawing as hand.png, which the Qt build shows, and as hand.cur, which Windows shows).
-TEST(AppImages, IconHasBothImagesAndCursorPointsWithItsHotSpot)
+// The icon file holds a 32-bit image of each size that windows take from 100 % to 200 % and a
+// 256-colour one of 32x32; the cursor's hot spot is its finger tip (the same drawing as hand.png,
+// which the Qt build shows, and as hand.cur, which Windows shows).
+TEST(AppImages, IconHasTheImagesOfEachSizeAndCursorPointsWithItsHotSpot)
 {
     const std::string icon = FileBytes(KOBANTO_RES_DIR "/kobanto.ico");
-    ASSERT_GE(icon.size(), 6u + 2 * 16);
+    ASSERT_GE(icon.size(), 6u);
     const auto byte = [&](const std::string& bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    ASSERT_EQ(byte(icon, 4), 2) << "image count";
-    std::vector<int> depths;
-    for (std::size_t entry = 0; entry < 2; ++entry) {
+    const std::size_t count = byte(icon, 4) | byte(icon, 5) << 8;
+    ASSERT_GE(icon.size(), 6 + count * 16);
+    std::vector<std::pair<int, int>> images;  // size and colour depth
+    for (std::size_t entry = 0; entry < count; ++entry) {
         const std::size_t at = 6 + entry * 16;
-        EXPECT_EQ(byte(icon, at), 32);
-        EXPECT_EQ(byte(icon, at + 1), 32);
-        depths.push_back(byte(icon, at + 6) | byte(icon, at + 7) << 8);
+        EXPECT_EQ(byte(icon, at), byte(icon, at + 1)) << "square";
+        images.emplace_back(byte(icon, at), byte(icon, at + 6) | byte(icon, at + 7) << 8);
     }
-    EXPECT_EQ(depths, (std::vector<int>{8, 32}));
+    EXPECT_THAT(images, testing::UnorderedElementsAre(std::pair(32, 8), std::pair(16, 32), std::pair(20, 32),
+                                                      std::pair(24, 32), std::pair(32, 32), std::pair(40, 32),
+                                                      std::pair(48, 32), std::pair(64, 32)));
 
     const ui::Cursor hand = res::LoadCursor(132);
     ASSERT_FALSE(hand.IsNull());
