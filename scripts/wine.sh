@@ -1,7 +1,9 @@
 # Wine for the Windows build, as scripts/test --windows and scripts/run --windows need it. Sourced.
 #   kobanto_wine_prefix DIR    a fresh prefix of the run's own in DIR (never the user's), exported as
 #                              WINEPREFIX, with the settings the windows rely on
-#   kobanto_wine_display       an X display for the windows: the one there is, else Xvfb
+#   kobanto_wine_display [WxH] an X display for the windows: the one there is, else Xvfb with a
+#                              screen of W x H pixels (1280x1024)
+#   kobanto_wine_dpi DPI       the prefix's display at DPI dots per inch (96 = 100 %, 144 = 150 %)
 #   kobanto_wine_end           stops what the two started (call it on exit)
 
 kobanto_wine_prefix() {
@@ -51,7 +53,7 @@ kobanto_wine_display() {
   # pick the same number, and so never share one display's keyboard focus.
   local named
   named=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$named" >/dev/null 2>&1 &
   kobanto_wine_xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$named" ] && break
@@ -74,4 +76,11 @@ kobanto_wine_end() {
     kill "$kobanto_wine_xvfb_pid" 2>/dev/null || true
     wait "$kobanto_wine_xvfb_pid" 2>/dev/null || true
   fi
+}
+
+# As Windows' display setting keeps it; the programs started afterwards draw at that DPI.
+kobanto_wine_dpi() {
+  local settings="$WINEPREFIX/kobanto-dpi.reg"
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' "$1" >"$settings"
+  wine regedit "$settings" >/dev/null 2>&1
 }

@@ -131,16 +131,14 @@ TEST_F(MainDialogTest, LabelsAndMenuCarryTheTextsTheirCommandsUse)
 
 TEST_F(MainDialogTest, CarriesIconOneTwentyEightBigAndSmall)
 {
-    for (bool big : {true, false}) {
-        const ui::Icon icon = dlg.GetIcon(big);
-        ASSERT_FALSE(icon.IsNull());
-        EXPECT_EQ(icon.Width(), 32);
-        EXPECT_EQ(icon.Height(), 32);
-    }
-    // As the window system holds them: the 32x32 image for both, drawn small where a small one is needed.
+    const ui::Icon icon = res::LoadIcon(res::kAppIcon);
+    ASSERT_FALSE(icon.IsNull());
+    for (bool big : {true, false}) EXPECT_EQ(dlg.GetIcon(big).Data(), icon.Data()) << big;
+    // As the window system holds them: the big and the small image at 100 %, each drawn from the
+    // icon's own image of that size (app_dpi_test: at other DPIs).
     const std::vector<int> shown = driver::ShownIconSizes(dlg);
-    EXPECT_FALSE(shown.empty());
-    EXPECT_TRUE(std::ranges::all_of(shown, [](int size) { return size == 32; })) << shown.size() << " images";
+    EXPECT_THAT(shown, testing::Contains(32));
+    EXPECT_THAT(shown, testing::Contains(16));
 }
 
 std::string FileBytes(const std::string& path)

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 
@@ -369,7 +370,6 @@ TEST(DialogWindow, IconsFromImageFilesAndScreenshots)
     ASSERT_TRUE(image.save("icon32.png"));
     const Icon icon = Icon::FromFile("icon32.png");
     ASSERT_FALSE(icon.IsNull());
-    EXPECT_EQ(icon.Width(), 32);
     EXPECT_TRUE(Icon::FromFile("missing.png").IsNull());
     EXPECT_TRUE(Cursor::FromFile("missing.png", 1, 1).IsNull());
     EXPECT_EQ(Cursor::FromFile("icon32.png", 12, 1).HotSpotX(), 12);
@@ -381,6 +381,9 @@ TEST(DialogWindow, IconsFromImageFilesAndScreenshots)
     dialog.SetIcon(icon, false);
     EXPECT_FALSE(DialogWindow(dialog)->windowIcon().isNull());
     EXPECT_FALSE(dialog.GetIcon(false).IsNull());
+    const std::vector<int> shown = testing::ShownIconSizes(dialog);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_TRUE(std::ranges::all_of(shown, [](int size) { return size == 32; })) << "the file's one image";
 
     ASSERT_TRUE(SaveScreenshot(dialog, "dialog.png"));
     const QImage shot("dialog.png");

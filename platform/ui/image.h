@@ -11,14 +11,13 @@ struct IconData;
 struct CursorData;
 }  // namespace detail
 
-// A shared, immutable icon; a null icon where the file could not be read.
+// A shared, immutable icon with the images of its file; the window system takes the size it draws at.
+// A null icon where the file could not be read.
 class Icon {
 public:
     Icon() = default;
     static Icon FromFile(const std::string& path);
     bool IsNull() const { return data_ == nullptr; }
-    int Width() const;  // of its largest image; 0 for a null icon
-    int Height() const;
     const detail::IconData* Data() const { return data_.get(); }
 
 private:

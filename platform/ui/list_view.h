@@ -25,7 +25,8 @@ public:
     bool IsBound() const;  // the dialog's window is open and has a list view with this id
 
     // LVM_INSERTCOLUMN: a left-aligned column whose sub-item is its index; an index past the end
-    // appends. Returns the new column's index, or -1.
+    // appends. Returns the new column's index, or -1. Widths are pixels at 96 DPI (100 %), both ways:
+    // the list shows them scaled to its window's DPI.
     int InsertColumn(int index, const AnsiString& title, int widthPixels);
     int ColumnCount() const;
     AnsiString ColumnTitle(int index) const;  // empty for a column that does not exist

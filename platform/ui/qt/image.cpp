@@ -27,9 +27,6 @@ Icon Icon::FromFile(const std::string& path)
     return result;
 }
 
-int Icon::Width() const { return data_ ? LargestSize(data_->icon).width() : 0; }
-int Icon::Height() const { return data_ ? LargestSize(data_->icon).height() : 0; }
-
 Cursor Cursor::FromFile(const std::string& path, int hotSpotX, int hotSpotY)
 {
     const QPixmap image(QString::fromStdString(path));

@@ -92,4 +92,10 @@ void RepeatUntilDone(Dialog& dialog, std::function<bool()> step);
 
 void ProcessEvents();  // runs what has been posted: chosen popup commands, Post calls, hand-offs
 
+// The dots per inch of the screen pixels the window is drawn in: Windows' DPI of the window, or 96 times
+// Qt's device pixel ratio.
+int WindowDpi(const Dialog& dialog);
+// A column's width as the list draws it, in those screen pixels (LVM_GETCOLUMNWIDTH).
+int ShownColumnWidth(const Dialog& dialog, int listId, int column);
+
 }  // namespace ui::testing

@@ -3,7 +3,6 @@
 #include "platform/ui/win32/detail/windows_api.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 #include "platform/ui/busy_cursor.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/win32/detail/accessible_name.h"
 #include "platform/ui/win32/detail/dialog_state.h"
+#include "platform/ui/win32/detail/dpi.h"
 #include "platform/ui/win32/detail/image_data.h"
 #include "platform/ui/win32/detail/read_menu.h"
 #include "platform/ui/win32/detail/template_builder.h"
@@ -32,11 +32,11 @@ std::vector<Dialog*>& ModalRuns()
     return runs;
 }
 
-int ResourceId(std::string_view text)
+BaseUnits BaseUnitsOf(HWND window)
 {
-    int id = 0;
-    std::from_chars(text.data(), text.data() + text.size(), id);
-    return id;
+    RECT units{0, 0, 4, 8};
+    MapDialogRect(window, &units);
+    return {units.right, units.bottom};
 }
 
 void SetResult(HWND window, LRESULT result) { SetWindowLongPtrW(window, DWLP_MSGRESULT, result); }
@@ -61,19 +61,14 @@ void DialogAccess::Initialise(Dialog& dialog, HWND window)
 {
     Dialog::State& state = *dialog.state_;
     state.window = window;
-    RECT units{0, 0, 4, 8};
-    MapDialogRect(window, &units);
-    state.units = {units.right, units.bottom};
+    state.units = BaseUnitsOf(window);
+    state.dpi = WindowDpi(window);
 
     // The dialog manager creates the controls in template order, each after the one before.
     HWND child = GetWindow(window, GW_CHILD);
     for (const ControlTemplate& control : dialog.template_.controls) {
         if (!child) break;
         state.controls.push_back({&control, child, std::nullopt, std::nullopt, {}});
-        if (control.kind == ControlKind::Icon) {
-            const Icon icon = RegisteredIcon(ResourceId(control.text));
-            if (!icon.IsNull()) SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon.Data()->icon), 0);
-        }
         child = GetWindow(child, GW_HWNDNEXT);
     }
     for (const AccessibleName& name : dialog.template_.accessibleNames) {
@@ -87,10 +82,7 @@ void DialogAccess::Initialise(Dialog& dialog, HWND window)
             state.systemMenuShown = state.systemMenu->Items().size();
         }
     }
-    if (!state.bigIcon.IsNull())
-        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.bigIcon.Data()->icon));
-    if (!state.smallIcon.IsNull())
-        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon.Data()->icon));
+    ShowIcons(state);
     state.handOff = std::make_shared<HandOffTarget>();
     state.handOff->open = true;
     state.open = true;
@@ -295,8 +287,11 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
         // Items appended to the window menu after the initialisation show from its next opening on.
         ShowAppendedMenuItems(state);
         return FALSE;
-    case WM_QUERYDRAGICON:
-        return state.bigIcon.IsNull() ? FALSE : reinterpret_cast<INT_PTR>(state.bigIcon.Data()->icon);
+    case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(WindowIcon(state, true));
+    case WM_DPICHANGED:
+        // FALSE: the dialog manager goes on to rescale the font and the controls (per-monitor v2).
+        ChangeDpi(state, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return FALSE;
     case kRunPostedCall: {
         if (state.posts.empty()) return TRUE;
         const std::function<void()> call = std::move(state.posts.front());
@@ -405,7 +400,12 @@ bool Dialog::IsOpen() const { return state_->open; }
 int Dialog::Result() const { return state_->result; }
 Dialog* Dialog::Owner() const { return state_->owner; }
 
-BaseUnits Dialog::GetBaseUnits() const { return state_->units; }
+// Read again while the window exists: the dialog manager changes the font when the DPI changes.
+BaseUnits Dialog::GetBaseUnits() const
+{
+    if (state_->window) state_->units = BaseUnitsOf(state_->window);
+    return state_->units;
+}
 
 PixelRect Dialog::ControlRect(int id) const
 {
@@ -500,8 +500,7 @@ AnsiString Dialog::GetWindowText() const
 void Dialog::SetIcon(const Icon& icon, bool big)
 {
     (big ? state_->bigIcon : state_->smallIcon) = icon;
-    if (!state_->window || icon.IsNull()) return;
-    SendMessageW(state_->window, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon.Data()->icon));
+    if (state_->window) detail::ShowWindowIcon(*state_, big);
 }
 
 Icon Dialog::GetIcon(bool big) const { return big ? state_->bigIcon : state_->smallIcon; }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/ui/win32/detail/dpi.h"
 #include "platform/ui/win32/detail/image_data.h"
 #include "platform/ui/win32/detail/wide_text.h"
 
@@ -28,7 +29,16 @@ namespace detail {
 
 IconData::~IconData()
 {
-    if (icon) DestroyIcon(icon);
+    for (const auto& [size, icon] : images_) {
+        if (icon) DestroyIcon(icon);
+    }
+}
+
+HICON IconData::At(int size) const
+{
+    const auto [found, added] = images_.try_emplace(size, nullptr);
+    if (added) found->second = static_cast<HICON>(LoadImageNamed(name_, IMAGE_ICON, size));
+    return found->second;
 }
 
 CursorData::~CursorData()
@@ -40,19 +50,11 @@ CursorData::~CursorData()
 
 Icon Icon::FromFile(const std::string& path)
 {
+    auto data = std::make_shared<const detail::IconData>(path);
     Icon result;
-    auto icon = static_cast<HICON>(LoadImageNamed(path, IMAGE_ICON, GetSystemMetrics(SM_CXICON)));
-    if (!icon) return result;
-    auto data = std::make_shared<detail::IconData>();
-    data->icon = icon;
-    data->width = GetSystemMetrics(SM_CXICON);
-    data->height = GetSystemMetrics(SM_CYICON);
-    result.data_ = std::move(data);
+    if (data->At(detail::SystemMetricForDpi(SM_CXICON, detail::kBaseDpi))) result.data_ = std::move(data);
     return result;
 }
-
-int Icon::Width() const { return data_ ? data_->width : 0; }
-int Icon::Height() const { return data_ ? data_->height : 0; }
 
 // The hot spot is the cursor image's own (a cursor resource carries it); the arguments name it for
 // the platforms whose images do not.

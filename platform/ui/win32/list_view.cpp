@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/win32/detail/dialog_state.h"
+#include "platform/ui/win32/detail/dpi.h"
 #include "platform/ui/win32/detail/wide_text.h"
 
 namespace ui {
@@ -23,6 +24,8 @@ HWND Window(Dialog* dialog, int id)
     const detail::DialogState::Control* entry = Entry(dialog, id);
     return entry ? entry->window : nullptr;
 }
+
+int DpiOf(Dialog* dialog) { return detail::DialogAccess::Of(*dialog).dpi; }
 
 // An injected failure due now: the call does nothing and fails.
 bool Fails(Dialog* dialog, int id, ListOperation operation)
@@ -71,7 +74,7 @@ int ListView::InsertColumn(int index, const AnsiString& title, int widthPixels)
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
-    column.cx = widthPixels;
+    column.cx = detail::ToDpi(widthPixels, DpiOf(dialog_));
     column.pszText = text.data();
     column.iSubItem = index;
     return static_cast<int>(
@@ -101,7 +104,7 @@ int ListView::ColumnWidth(int index) const
 {
     HWND list = Window(dialog_, id_);
     if (!list || index < 0 || index >= ColumnCountOf(list)) return -1;
-    return ListView_GetColumnWidth(list, index);
+    return detail::FromDpi(ListView_GetColumnWidth(list, index), DpiOf(dialog_));
 }
 
 unsigned ListView::GetExtendedStyle() const

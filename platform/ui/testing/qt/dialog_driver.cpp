@@ -325,4 +325,11 @@ void RepeatUntilDone(Dialog& dialog, std::function<bool()> step)
 
 void ProcessEvents() { QApplication::processEvents(); }
 
+int WindowDpi(const Dialog& dialog) { return qRound(96 * DialogWindow(dialog)->devicePixelRatioF()); }
+
+int ShownColumnWidth(const Dialog& dialog, int listId, int column)
+{
+    return qRound(List(dialog, listId).columnWidth(column) * DialogWindow(dialog)->devicePixelRatioF());
+}
+
 }  // namespace ui::testing

@@ -490,4 +490,11 @@ void ProcessEvents()
     }
 }
 
+int WindowDpi(const Dialog& dialog) { return static_cast<int>(GetDpiForWindow(DialogHandle(dialog))); }
+
+int ShownColumnWidth(const Dialog& dialog, int listId, int column)
+{
+    return ListView_GetColumnWidth(List(dialog, listId), column);
+}
+
 }  // namespace ui::testing

@@ -49,6 +49,7 @@ struct Dialog::State {
     std::vector<DWORD> templateBytes;  // read by the dialog manager while it creates the window
     std::vector<Control> controls;     // template order
     BaseUnits units;
+    int dpi = 0;  // the DPI the window is sized for: its DPI when it was made, then WM_DPICHANGED's
     Dialog* owner = nullptr;
     bool open = false;
     int result = 0;
