@@ -6,6 +6,7 @@
 #include "monitor/item_status.h"
 #include "monitor/monitored_item.h"
 #include "monitor/poll_item_status.h"
+#include "platform/ui/attention.h"
 #include "res/resource.h"
 #include "res/status_dialog.h"
 
@@ -74,5 +75,8 @@ Alert CRealtimeStatus::UpdateStatusWindow()
         AlertState.firstDisplayDone = true;
     }
     SetControlText(kCandidate, ItemStatus.candidateText);
-    return ChooseAlert(GetCheck(kUseBeep) == ui::kChecked);
+    const Alert alert = ChooseAlert(GetCheck(kUseBeep) == ui::kChecked);
+    // A user at work in another window learns which window the tone comes from.
+    if (alert != Alert::None && !IsActive()) ui::RequestAttention(*this);
+    return alert;
 }

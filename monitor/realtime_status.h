@@ -14,7 +14,8 @@ public:
     ~CRealtimeStatus() override;
 
     // The display and alert step of a poll, on the user-interface thread while the window is open:
-    // shows ItemStatus and the candidate text, and returns the alert that is due.
+    // shows ItemStatus and the candidate text, and returns the alert that is due, asking for the
+    // user's attention to the window when it is not the active one.
     Alert UpdateStatusWindow();
 
 protected:

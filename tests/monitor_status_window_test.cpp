@@ -1,6 +1,7 @@
 // The real-time status window with its polling thread, against a page server on 127.0.0.1: opening
 // and closing, the fixed fields, the polls and what they show, and the rules that keep a closed
 // window's thread away from the window and from the next one.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "monitor/status_window.h"
 #include "platform/threads/testing/refused_thread_start.h"
 #include "platform/tone/testing/tone_recorder.h"
+#include "platform/ui/testing/attention_recorder.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/modal_script.h"
 #include "res/resource.h"
@@ -242,6 +244,52 @@ TEST_F(StatusWindowTest, AlertsSoundOnThePollingThreadOnlyWithTheBoxOn)
     EXPECT_EQ(tones.Tones(), (std::vector<Tone>{kBeep, kBeep}));
     polls.Next();
     EXPECT_EQ(tones.Tones().size(), 2u);
+}
+
+// A tone that sounds while the user works in another window asks for attention to the status window
+// as well; nothing else does, and nothing does while the box is off.
+TEST_F(StatusWindowTest, AnAlertWhileTheUserIsInAnotherWindowAsksForAttention)
+{
+    struct Poll {
+        const char* timeLeft;
+        bool candidate;  // the nickname among the winning candidates
+        bool alertsOn;
+        bool active;  // the status window is the active one
+        std::vector<Tone> tones;
+        bool asks;
+    };
+    const Poll kPolls[] = {
+        {"5分", true, false, false, {}, false},
+        {"5分", true, true, false, {kBeep, kBeep}, true},
+        {"4分", true, true, false, {}, false},
+        {"10分", true, true, false, {}, false},
+        {"5分", true, true, true, {kBeep, kBeep}, false},
+        {"10分", false, true, false, {kDropOut}, true},
+        {"10分", true, true, false, {}, false},
+        {"10分", false, true, true, {kDropOut}, false},
+    };
+    ui::testing::AttentionRecorder attention;
+    ui::testing::ProbeDialog elsewhere;
+    OpenWatchingACandidate(false);
+    elsewhere.Create();
+    for (std::size_t i = 0; i < std::size(kPolls); ++i) {
+        const Poll& poll = kPolls[i];
+        SCOPED_TRACE(testing::Message() << "poll " << i + 2);
+        ItemFacts facts;
+        facts.timeLeft = poll.timeLeft;
+        if (poll.candidate) facts.candidates = {"ゆき"};
+        site.Set(facts);
+        window->SetCheck(kUseBeep, poll.alertsOn ? ui::kChecked : ui::kUnchecked);
+        ui::testing::Activate(poll.active ? static_cast<ui::Dialog&>(*window) : elsewhere);
+        ASSERT_EQ(window->IsActive(), poll.active);
+        const std::size_t tonesBefore = tones.Tones().size();
+        const std::size_t asksBefore = attention.requests.size();
+        polls.Next();
+        const std::vector<Tone> all = tones.Tones();
+        EXPECT_EQ(std::vector<Tone>(all.begin() + static_cast<std::ptrdiff_t>(tonesBefore), all.end()), poll.tones);
+        EXPECT_EQ(attention.requests.size() - asksBefore, poll.asks ? 1u : 0u);
+    }
+    EXPECT_THAT(attention.requests, ::testing::Each(window.get()));
 }
 
 // A tone service that holds the polling thread in its tone until the test lets it go or the stop

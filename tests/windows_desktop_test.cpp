@@ -1,6 +1,6 @@
 // What the Windows build asks of Windows itself: the application manifest, read back from the running
 // program and from kobanto.exe; the common controls 6 that it brings; a window moved to a monitor of
-// another DPI.
+// another DPI; the flashing that asks for the user's attention.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "app/kobanto_dlg.h"
+#include "platform/ui/attention.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/win32/window_handles.h"
 #include "res/resource.h"
+#include "tests/support/ui_doubles.h"
 
 namespace {
 
@@ -156,6 +158,34 @@ TEST(DpiChange, TheWindowTakesTheSuggestedPlaceAndRescalesItsColumnsAndIcons)
         }
         EXPECT_THAT(driver::ShownIconSizes(dlg), ElementsAre(MulDiv(32, to, 96), MulDiv(16, to, 96)));
     }
+}
+
+// A subclass of the window that counts the captions drawn active, as a flash draws them.
+struct CaptionFlashes {
+    static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        if (message == WM_NCACTIVATE && wParam) ++reinterpret_cast<CaptionFlashes*>(self)->count;
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    int count = 0;
+};
+
+TEST(Attention, TheRequestFlashesTheCaptionOfAWindowTheUserIsNotIn)
+{
+    ui::testing::ProbeDialog watched;
+    ui::testing::ProbeDialog elsewhere;
+    watched.Create();
+    elsewhere.Create();
+    driver::Activate(elsewhere);
+    ASSERT_FALSE(watched.IsActive());
+    CaptionFlashes flashes;
+    HWND window = ui::DialogHandle(watched);
+    SetWindowSubclass(window, CaptionFlashes::Count, 1, reinterpret_cast<DWORD_PTR>(&flashes));
+    ui::RequestAttention(watched);
+    driver::ProcessEvents();
+    RemoveWindowSubclass(window, CaptionFlashes::Count, 1);
+    EXPECT_GT(flashes.count, 0);
+    EXPECT_FALSE(watched.IsActive()) << "asking for attention takes no activation";
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ public:
     bool IsOpen() const;  // created or running, and not ended
     int Result() const;   // the last EndDialog result; 0 before
 
+    // The window the user works in: the active one, in the foreground.
+    bool IsActive() const;
+
     const DialogTemplate& Template() const { return template_; }
     Dialog* Owner() const;  // the owning dialog of the current or last run, or nullptr
 

@@ -206,6 +206,7 @@ void Dialog::EndDialog(int result)
 }
 
 bool Dialog::IsOpen() const { return state_->open; }
+bool Dialog::IsActive() const { return state_->window && state_->window->isActiveWindow(); }
 int Dialog::Result() const { return state_->result; }
 Dialog* Dialog::Owner() const { return state_->owner; }
 

@@ -92,6 +92,9 @@ void RepeatUntilDone(Dialog& dialog, std::function<bool()> step);
 
 void ProcessEvents();  // runs what has been posted: chosen popup commands, Post calls, hand-offs
 
+// The window comes to the front and becomes the active one, as the user's click on it makes it.
+void Activate(Dialog& dialog);
+
 // The dots per inch of the screen pixels the window is drawn in: Windows' DPI of the window, or 96 times
 // Qt's device pixel ratio.
 int WindowDpi(const Dialog& dialog);

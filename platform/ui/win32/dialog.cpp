@@ -397,6 +397,7 @@ void Dialog::EndDialog(int result)
 }
 
 bool Dialog::IsOpen() const { return state_->open; }
+bool Dialog::IsActive() const { return state_->window && GetForegroundWindow() == state_->window; }
 int Dialog::Result() const { return state_->result; }
 Dialog* Dialog::Owner() const { return state_->owner; }
 

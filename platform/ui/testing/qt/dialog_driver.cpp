@@ -325,6 +325,15 @@ void RepeatUntilDone(Dialog& dialog, std::function<bool()> step)
 
 void ProcessEvents() { QApplication::processEvents(); }
 
+void Activate(Dialog& dialog)
+{
+    QWidget* window = DialogWindow(dialog);
+    window->raise();
+    window->activateWindow();
+    // Whether it took is the caller's to check (Dialog::IsActive).
+    static_cast<void>(QTest::qWaitForWindowActive(window));
+}
+
 int WindowDpi(const Dialog& dialog) { return qRound(96 * DialogWindow(dialog)->devicePixelRatioF()); }
 
 int ShownColumnWidth(const Dialog& dialog, int listId, int column)

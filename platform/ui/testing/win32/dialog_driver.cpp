@@ -490,6 +490,12 @@ void ProcessEvents()
     }
 }
 
+void Activate(Dialog& dialog)
+{
+    SetForegroundWindow(DialogHandle(dialog));
+    ProcessEvents();
+}
+
 int WindowDpi(const Dialog& dialog) { return static_cast<int>(GetDpiForWindow(DialogHandle(dialog))); }
 
 int ShownColumnWidth(const Dialog& dialog, int listId, int column)
