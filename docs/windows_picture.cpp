@@ -4,9 +4,10 @@
 // price through the simulator's control interface as "kobanto_demo", watches that item from the row's
 // context menu with that nickname and the alerts on, and saves the status window after its third poll,
 // the first to scan for the nickname typed when the window opened (the program's own polls, 15 s
-// apart). scripts/run --windows runs it under Xvfb; built on request only:
+// apart). Without STATUS.png it saves the main window only and ends there (scripts/run --windows does
+// so once more at 144 DPI). scripts/run --windows runs it under Xvfb; built on request only:
 //   cmake --build build-windows --target kobanto-windows-picture kobanto tagpick
-// Usage: kobanto-windows-picture SIM_PORT MAIN.png STATUS.png
+// Usage: kobanto-windows-picture SIM_PORT MAIN.png [STATUS.png]
 #include <windows.h>
 
 #include <cstdio>
@@ -49,8 +50,8 @@ int Fail(const char* what)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: kobanto-windows-picture SIM_PORT MAIN.png STATUS.png\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: kobanto-windows-picture SIM_PORT MAIN.png [STATUS.png]\n");
         return 2;
     }
     const int simPort = std::atoi(argv[1]);
@@ -66,6 +67,10 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(500ms);  // the rows painted
     if (!test::SaveWindowPicture(main, argv[2])) return Fail("could not save the main window");
     std::printf("kobanto-windows-picture: the search for %s, saved to %s\n", kSearchedFor, argv[2]);
+    if (argc == 3) {
+        test::Click(test::Control(main, kExit));
+        return program.WaitForExit(10s) ? 0 : Fail("the program did not end");
+    }
 
     const std::string reply = proxy.Exchanges().front().reply;
     int row = 0;
