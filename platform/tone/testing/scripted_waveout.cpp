@@ -1,5 +1,6 @@
 #include "platform/tone/testing/scripted_waveout.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -177,10 +178,10 @@ std::vector<std::string> ScriptedWaveOut::Calls() const
     return state_->calls;
 }
 
-bool ScriptedWaveOut::WaitForCalls(std::size_t count) const
+bool ScriptedWaveOut::WaitForCall(std::string_view call) const
 {
     std::unique_lock lock(state_->mutex);
-    return state_->changed.wait_for(lock, kWaitLimit, [&] { return state_->calls.size() >= count; });
+    return state_->changed.wait_for(lock, kWaitLimit, [&] { return std::ranges::count(state_->calls, call) > 0; });
 }
 
 bool ScriptedWaveOut::WaitForHang(std::string_view call) const
@@ -192,10 +193,7 @@ bool ScriptedWaveOut::WaitForHang(std::string_view call) const
 bool ScriptedWaveOut::Receiving() const
 {
     std::lock_guard lock(state_->mutex);
-    for (const std::string& call : state_->calls) {
-        if (call == "write") return true;
-    }
-    return false;
+    return std::ranges::count(state_->calls, "write") > 0;
 }
 
 double ScriptedWaveOut::TakePlayedMs()

@@ -5,7 +5,6 @@
 // samples go too early shows as changed samples, and as a use after free under AddressSanitizer.
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,8 +41,8 @@ public:
     // The calls that have returned, of every device, in order: "open", "prepare", "write", "reset",
     // "unprepare", "close".
     std::vector<std::string> Calls() const;
-    // Until that many calls have returned, or 10 s have passed.
-    bool WaitForCalls(std::size_t count) const;
+    // Until `call` has returned, or 10 s have passed.
+    bool WaitForCall(std::string_view call) const;
     // Until `call` hangs, or 10 s have passed.
     bool WaitForHang(std::string_view call) const;
     // Whether a buffer has been written to a device.
