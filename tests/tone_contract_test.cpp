@@ -39,7 +39,8 @@ constexpr int kSlackMs = 500;
 // What the contract calls at once, well short of any tone's length.
 constexpr int kAtOnceMs = 1000;
 constexpr const char* kNoSuchDevice =
-    "no such device here (winmm's that plays is the recording one of tests/waveout_tone_under_wine.sh)";
+    "no such device here (winmm's that plays is the recording one of tests/waveout_tone_under_wine.sh, and winmm "
+    "cannot be made to hang)";
 
 long MillisecondsSince(Clock::time_point start)
 {

@@ -3,14 +3,17 @@
 //
 // What every implementation keeps, whatever the sound device does:
 // - Beep returns when the tone has been played, and never later than kToneMarginMs after its
-//   duration, even when the device stops taking samples or hangs in the system.
+//   duration, even when the device stops taking samples or hangs in the system. It does not wait for
+//   the device to be let go: a reset or close that hangs holds no caller, and the device never reads
+//   or writes memory that has been freed.
 // - Once stop is raised, Beep returns at once; the tone in progress is dropped, not played out.
 // - A device that cannot be had within kDeviceWaitMs (none, held by another program, an opening that
 //   does not end, or still held by an earlier tone that did not let it go) means silence: the tone is
 //   skipped, nothing is reported. A device that answers that it is not there skips the tone at once.
 // - Nothing is thrown; a thread or a device that cannot be had is a skipped tone.
-// - EndTones, on the program's way out, ends whatever still sounds within kDeviceWaitMs; nothing of
-//   a tone touches the program's static objects afterwards.
+// - EndTones, on the program's way out, ends at once the tone that holds the device, whether it
+//   sounds or its device is still opening, and waits no longer than kDeviceWaitMs for the device to
+//   be let go; nothing of a tone touches the program's static objects afterwards.
 #pragma once
 
 #include <stop_token>

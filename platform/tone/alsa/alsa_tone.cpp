@@ -43,7 +43,7 @@ public:
         if (pcm_) snd_pcm_close(pcm_);  // drops what the device still holds
     }
 
-    // The tone has ended once this returns; the device goes with the player.
+    // Ends the tone once the device is had; the device itself goes with the player.
     void Run(const std::string& deviceName)
     {
         if (!Open(deviceName)) return;
