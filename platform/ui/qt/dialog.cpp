@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kIconPixels = 32;
 
-// The dialogs whose modal loops are running, innermost last: the owner of a dialog run without one.
-std::vector<Dialog*>& ModalRuns()
-{
-    static std::vector<Dialog*> runs;
-    return runs;
-}
-
 Qt::WindowFlags WindowFlags(unsigned styles)
 {
     Qt::WindowFlags flags = (styles & kAppWindow) ? Qt::Window : Qt::Dialog;
@@ -70,16 +63,6 @@ QIcon WindowIcon(const Icon& big, const Icon& small)
 
 }  // namespace
 
-namespace detail {
-
-std::function<void(Dialog&)>& ModalHook()
-{
-    static std::function<void(Dialog&)> hook;
-    return hook;
-}
-
-}  // namespace detail
-
 Dialog::State::Control* Dialog::State::FindWidget(const QWidget* widget)
 {
     for (Control& entry : controls) {
@@ -99,7 +82,8 @@ void Dialog::BuildWindow()
 {
     State& state = *state_;
     if (state.window) return;
-    state.owner = requestedOwner_ ? requestedOwner_ : (ModalRuns().empty() ? nullptr : ModalRuns().back());
+    state.owner =
+        requestedOwner_ ? requestedOwner_ : (detail::ModalRuns().empty() ? nullptr : detail::ModalRuns().back());
     state.result = 0;
 
     detail::UseDialogFaceForApplication();
@@ -168,12 +152,12 @@ int Dialog::RunModal()
 {
     BuildWindow();
     if (const auto& hook = detail::ModalHook()) Post([this, hook] { hook(*this); });
-    ModalRuns().push_back(this);
+    detail::ModalRuns().push_back(this);
     {
         const detail::StandardCursorScope standardCursor;
         if (state_->open) state_->window->exec();
     }
-    ModalRuns().pop_back();
+    detail::ModalRuns().pop_back();
     const int result = state_->result;
     DestroyWindow();
     return result;

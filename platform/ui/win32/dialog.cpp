@@ -25,13 +25,6 @@ namespace {
 // Runs the calls of Post, one per message.
 constexpr UINT kRunPostedCall = WM_APP + 1;
 
-// The dialogs whose modal loops are running, innermost last: the owner of a dialog run without one.
-std::vector<Dialog*>& ModalRuns()
-{
-    static std::vector<Dialog*> runs;
-    return runs;
-}
-
 int ResourceId(std::string_view text)
 {
     int id = 0;
@@ -44,12 +37,6 @@ void SetResult(HWND window, LRESULT result) { SetWindowLongPtrW(window, DWLP_MSG
 }  // namespace
 
 namespace detail {
-
-std::function<void(Dialog&)>& ModalHook()
-{
-    static std::function<void(Dialog&)> hook;
-    return hook;
-}
 
 std::vector<HWND>& ModelessWindows()
 {
@@ -327,7 +314,8 @@ void Dialog::BuildWindow()
 {
     State& state = *state_;
     detail::StartUiThread();
-    state.owner = requestedOwner_ ? requestedOwner_ : (ModalRuns().empty() ? nullptr : ModalRuns().back());
+    state.owner =
+        requestedOwner_ ? requestedOwner_ : (detail::ModalRuns().empty() ? nullptr : detail::ModalRuns().back());
     state.result = 0;
     state.templateBytes = detail::BuildDialogTemplate(template_);
 }
@@ -339,14 +327,14 @@ int Dialog::RunModal()
     BuildWindow();
     state.modal = true;
     HWND owner = state.owner ? DialogHandle(*state.owner) : nullptr;
-    ModalRuns().push_back(this);
+    detail::ModalRuns().push_back(this);
     {
         const detail::StandardCursorScope standardCursor;
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                                 reinterpret_cast<LPCDLGTEMPLATEW>(state.templateBytes.data()), owner,
                                 detail::DialogAccess::Procedure, reinterpret_cast<LPARAM>(this));
     }
-    ModalRuns().pop_back();
+    detail::ModalRuns().pop_back();
     state.modal = false;
     const int result = state.result;
     DestroyWindow();
