@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/detail/guarded_entry.h"
 #include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/win32/detail/accessible_name.h"
@@ -79,6 +80,7 @@ void DialogAccess::Initialise(Dialog& dialog, HWND window)
     if (!state.smallIcon.IsNull())
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon.Data()->icon));
     state.handOff = std::make_shared<HandOffTarget>();
+    state.handOff->window = &dialog;
     state.handOff->open = true;
     state.open = true;
 }
@@ -144,6 +146,17 @@ void SendContextMenu(Dialog& dialog, HWND list, int id)
 
 INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    Dialog* dialog = message == WM_INITDIALOG ? reinterpret_cast<Dialog*>(lParam)
+                                              : reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    INT_PTR result = FALSE;
+    // A message whose handling failed counts as handled: the dialog manager's own handling of it
+    // (WM_CLOSE's cancel, a window menu command) would go on with a command that has just failed.
+    if (!RunGuarded(dialog, [&] { result = Handle(window, message, wParam, lParam); })) return TRUE;
+    return result;
+}
+
+INT_PTR DialogAccess::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(window, DWLP_USER, lParam);
         auto& dialog = *reinterpret_cast<Dialog*>(lParam);
@@ -152,10 +165,11 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
         dialog.DoDataExchange(Exchange::Load);
         const bool defaultFocus = dialog.OnInitDialog();
         ShowAppendedMenuItems(state);
-        for (Dialog::State::Control& entry : state.controls) {
-            Message colour{Event::ControlColour, entry.control->id};
+        // A handler may destroy the window, and the controls with it.
+        for (std::size_t i = 0; state.window == window && i < state.controls.size(); ++i) {
+            Message colour{Event::ControlColour, state.controls[i].control->id};
             dialog.Dispatch(colour);
-            entry.textColour = colour.textColour;
+            if (state.window == window) state.controls[i].textColour = colour.textColour;
         }
         std::vector<std::function<void()>> pending;
         pending.swap(state.pendingPosts);

@@ -73,6 +73,7 @@ struct DialogAccess {
     static Dialog::State& Of(const Dialog& dialog) { return *dialog.state_; }
     static void Dispatch(Dialog& dialog, Message& message) { dialog.Dispatch(message); }
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // inside the guard
     static void Initialise(Dialog& dialog, HWND window);
 };
 
