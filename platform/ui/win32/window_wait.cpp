@@ -64,14 +64,15 @@ private:
 thread_local InputBlock* InputBlock::active = nullptr;
 
 // Runs the thread's messages until done is set, or until a WM_QUIT, which is put back for the loop
-// outside.
+// outside. The end is looked at before each message: a queue that never runs dry (a call that posts
+// the next) would otherwise hold the command, and the input that follows its end would be dropped.
 void RunMessagesUntil(HANDLE done)
 {
     for (;;) {
         const DWORD woken = MsgWaitForMultipleObjectsEx(1, &done, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woken != WAIT_OBJECT_0 + 1) return;
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (WaitForSingleObject(done, 0) == WAIT_TIMEOUT && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(message.wParam));
                 return;
