@@ -234,7 +234,6 @@ INT_PTR DialogAccess::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return TRUE;
     }
     case WM_SYSCOMMAND: {
-        if (state.inputBlocked && (wParam & 0xFFF0) == SC_CLOSE) return TRUE;
         if (IsRowMenuKeyRelease(state, wParam, lParam)) return TRUE;
         state.systemCommandPosition = lParam;
         Message command{Event::SystemCommand, static_cast<int>(wParam)};

@@ -9,15 +9,19 @@ namespace ui::detail {
 
 namespace {
 
+bool IsFrameInput(UINT message) { return message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK; }
+
 bool IsUserInput(UINT message)
 {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_CONTEXTMENU;
+           IsFrameInput(message) || message == WM_CONTEXTMENU;
 }
 
 // Keeps the user's input away from one window and its controls for as long as it lives, in whichever
 // message loop the thread runs meanwhile (a hook on the messages the thread takes from its queue turns
-// that input into WM_NULL), and the dialog ignores its close box.
+// that input into WM_NULL), and the dialog ignores its close box. The window's own frame still takes
+// the mouse, so that its buttons and its caption minimise, restore, move and size it; its close box
+// asks for the dialog's Cancel, which the dialog refuses meanwhile.
 class InputBlock {
 public:
     explicit InputBlock(Dialog& window) : state_(DialogAccess::Of(window)), outer_(active)
@@ -39,7 +43,9 @@ private:
     bool Blocks(const MSG& message) const
     {
         HWND window = state_.window;
-        return window && IsUserInput(message.message) && (message.hwnd == window || IsChild(window, message.hwnd));
+        if (!window || !IsUserInput(message.message)) return false;
+        if (message.hwnd == window) return !IsFrameInput(message.message);
+        return IsChild(window, message.hwnd);
     }
 
     static LRESULT CALLBACK DropBlockedInput(int code, WPARAM removal, LPARAM parameter)
