@@ -200,6 +200,10 @@ INT_PTR DialogAccess::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
         switch (header->code) {
         case NM_RCLICK:
         case NM_DBLCLK: {
+            // Only a list view sends these with the row (NMITEMACTIVATE); other senders' carry no more
+            // than the header.
+            const Dialog::State::Control* from = state.FindControlWindow(header->hwndFrom);
+            if (!from || from->window != header->hwndFrom || from->control->kind != ControlKind::ListView) return FALSE;
             Message notification{header->code == NM_RCLICK ? Event::RightClick : Event::DoubleClick, id,
                                  reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem};
             dialog->Dispatch(notification);
