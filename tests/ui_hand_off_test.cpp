@@ -16,24 +16,7 @@ namespace ui {
 namespace {
 
 using testing::ProbeDialog;
-
-// Processes events on this (the user-interface) thread until the poster has finished.
-template <class Result>
-Result ServeUntilDone(std::function<Result()> poster)
-{
-    Result result{};
-    std::atomic<bool> done{false};
-    std::thread thread([&] {
-        result = poster();
-        done = true;
-    });
-    while (!done) {
-        testing::ProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    thread.join();
-    return result;
-}
+using testing::ServeUntilDone;
 
 TEST(HandOff, ACallFromAnotherThreadRunsOnTheUserInterfaceThreadAndAnswers)
 {
