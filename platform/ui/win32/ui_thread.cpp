@@ -104,16 +104,11 @@ bool OnUiThread() { return HasUiThread() && GetCurrentThreadId() == uiThreadId.l
 void PostToUiThread(std::function<void()> call)
 {
     PostedCalls& posted = Posted();
-    std::function<void()> refused;
-    {
-        const std::lock_guard lock(posted.mutex);
-        const std::uint64_t number = ++posted.last;
-        if (posted.window && PostMessageW(posted.window, kRunCall, 0, static_cast<LPARAM>(number))) {
-            posted.calls.emplace(number, std::move(call));
-        } else {
-            refused = std::move(call);  // destroyed once the lock is let go
-        }
-    }
+    const std::lock_guard lock(posted.mutex);
+    const std::uint64_t number = ++posted.last;
+    // A call that no message carries goes with the argument, once the lock is let go.
+    if (posted.window && PostMessageW(posted.window, kRunCall, 0, static_cast<LPARAM>(number)))
+        posted.calls.emplace(number, std::move(call));
 }
 
 }  // namespace ui::detail
