@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stop_token>
 
@@ -20,7 +21,9 @@
 #include "platform/tone/testing/scripted_waveout.h"
 #include "platform/tone/testing/tone_recorder.h"
 #include "platform/tone/waveout/waveout_tone.h"
+#include "platform/ui/pause.h"
 #include "platform/ui/testing/dialog_driver.h"
+#include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
 #include "res/resource.h"
 #include "tests/support/status_window_fixture.h"
@@ -228,6 +231,34 @@ TEST_F(StatusWindowTest, AFailedFetchShowsEmptyValuesKeepsTheCandidateTextAndPol
     polls.Next();
     EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円"));
     EXPECT_EQ(site.Targets().size(), 4u);
+}
+
+// A pause that fails as an allocation may fail anywhere in a poll.
+class FailingPause : public ui::PauseService {
+public:
+    void Pause(int, const ui::StopSignal&) override { throw std::bad_alloc(); }
+
+private:
+    service::ScopedReplacement<ui::PauseService> replacement_{*this};
+};
+
+// The polling thread that raises ends its polling: the window says so once, on its own thread, and
+// stays open with the values of the last poll.
+TEST_F(StatusWindowTest, APollThatRaisesEndsThePollingWithOneBoxOfTheWindow)
+{
+    ui::testing::MessageBoxRecorder boxes;
+    const FailingPause failing;
+    Open();
+    test::ServeUntil([&] { return !boxes.boxes.empty(); });
+    WaitForEarlierPolling();  // the thread has ended, the window still open
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, Ansi("予期しないエラーが発生しました。") + "\nstd::bad_alloc");
+    EXPECT_EQ(boxes.boxes[0].caption, Ansi("リアルタイムステータス"));
+    EXPECT_EQ(boxes.boxes[0].owner, window.get());
+    EXPECT_TRUE(window->IsOpen());
+    EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円"));
+    EXPECT_EQ(site.Targets(), std::vector<std::string>{"/item/1/"});
 }
 
 TEST_F(StatusWindowTest, TheAlternateLayoutReadsTheBidListPageWithoutTheFragment)

@@ -34,10 +34,14 @@ constexpr DWORD kChunkBytes = 16 * 1024;
 // The longest request target taken, libcurl's bound on a URL: both builds refuse the same addresses.
 constexpr std::size_t kMaxTargetBytes = 8'000'000;
 
+// The program's texts are code page 932 whatever the system's ANSI code page is.
 std::wstring Wide(std::string_view text)
 {
-    // Host names and agent names are ASCII; the layer percent-encodes everything else it sends.
-    return std::wstring(text.begin(), text.end());
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(932, 0, text.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(932, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
 }
 
 void SetTimeout(HINTERNET handle, DWORD option, std::chrono::milliseconds limit)
