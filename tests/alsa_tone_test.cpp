@@ -23,6 +23,7 @@ TEST(AlsaTone, RecordsTheSineToneOfItsFrequencyAndLength)
     AlsaTone speaker(test::RecordingDevice());
     EXPECT_EQ(speaker.Play(880, 2000), ToneOutcome::Played);
     EXPECT_EQ(speaker.Play(440, 200), ToneOutcome::Played);
+    speaker.EndTones();  // the last recording is whole once its player has closed the device
     const std::vector<test::Samples> recordings = test::TakeRecordings();
 
     ASSERT_EQ(recordings.size(), 2u);

@@ -210,13 +210,22 @@ bool WaitUntilReceiving(const Rig& rig)
     return true;
 }
 
+// What the rig's devices played since the last call, once the speaker has let its device go: a
+// recording is whole only then, as a tone's caller may return before its player has closed the device.
+template <class Rig>
+double TakePlayedMs(Rig& rig, TonePlayer& speaker)
+{
+    speaker.EndTones();
+    return rig.TakePlayedMs();
+}
+
 TYPED_TEST(ToneContract, NothingToPlayForNoDuration)
 {
     TypeParam rig;
     const auto speaker = rig.Speaker(Device::Missing);
     if (!speaker) GTEST_SKIP() << kNoSuchDevice;
     for (int durationMs : {0, -1}) EXPECT_EQ(speaker->Play(440, durationMs), ToneOutcome::Played) << durationMs;
-    EXPECT_EQ(rig.TakePlayedMs(), 0);
+    EXPECT_EQ(TakePlayedMs(rig, *speaker), 0);
 }
 
 TYPED_TEST(ToneContract, PlaysTheWholeToneWithinItsBound)
@@ -229,7 +238,7 @@ TYPED_TEST(ToneContract, PlaysTheWholeToneWithinItsBound)
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(speaker->Play(880, durationMs), ToneOutcome::Played);
         EXPECT_LT(MillisecondsSince(start), durationMs + kToneMarginMs + kSlackMs);
-        EXPECT_NEAR(rig.TakePlayedMs(), durationMs, 50);
+        EXPECT_NEAR(TakePlayedMs(rig, *speaker), durationMs, 50);
     }
 }
 
@@ -254,7 +263,7 @@ TYPED_TEST(ToneContract, WithoutAThreadTheToneIsSkippedAtOnce)
     EXPECT_EQ(speaker->Play(880, 2000), ToneOutcome::Skipped);
     EXPECT_LT(MillisecondsSince(start), kAtOnceMs);
     EXPECT_EQ(refused.refused.load(), 1);
-    EXPECT_EQ(rig.TakePlayedMs(), 0);
+    EXPECT_EQ(TakePlayedMs(rig, *speaker), 0);
 }
 
 TYPED_TEST(ToneContract, AStopRaisedBeforeTheToneSoundsNothing)
@@ -267,7 +276,7 @@ TYPED_TEST(ToneContract, AStopRaisedBeforeTheToneSoundsNothing)
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(speaker->Play(880, 2000, stop.get_token()), ToneOutcome::Dropped);
     EXPECT_LT(MillisecondsSince(start), kAtOnceMs);
-    EXPECT_EQ(rig.TakePlayedMs(), 0);
+    EXPECT_EQ(TakePlayedMs(rig, *speaker), 0);
 }
 
 TYPED_TEST(ToneContract, TheStopSignalEndsASoundingToneAtOnce)
@@ -288,7 +297,7 @@ TYPED_TEST(ToneContract, TheStopSignalEndsASoundingToneAtOnce)
     closing.join();
     ASSERT_TRUE(received) << "the device took nothing";
     EXPECT_LT(returnedAt - stoppedAt, std::chrono::milliseconds(kAtOnceMs));
-    EXPECT_LT(rig.TakePlayedMs(), TypeParam::kSoundingToneMs / 2) << "the rest of the tone reached the device";
+    EXPECT_LT(TakePlayedMs(rig, *speaker), TypeParam::kSoundingToneMs / 2) << "the rest of the tone reached the device";
 }
 
 TYPED_TEST(ToneContract, EndTonesEndsWhatStillSounds)

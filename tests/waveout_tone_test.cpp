@@ -164,7 +164,9 @@ TEST_F(WaveOutToneOnDevice, RecordsTheSineToneOfItsFrequencyAndLength)
         const Clock::time_point start = Clock::now();
         ASSERT_EQ(speaker.Play(tone.frequencyHz, tone.durationMs), ToneOutcome::Played);
         EXPECT_LT(MillisecondsSince(start), tone.durationMs + kToneMarginMs + 100);
-        // Each opening of the device starts its file afresh.
+        // Each opening of the device starts its file afresh; the file is whole once the player has
+        // closed the device.
+        speaker.EndTones();
         const test::RecordedTone facts = test::AnalyseWav(test::ReadWav(file_));
         EXPECT_NEAR(facts.durationMs, tone.durationMs, 50);
         EXPECT_NEAR(facts.frequencyHz, tone.frequencyHz, 2);
