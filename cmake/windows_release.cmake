@@ -2,7 +2,9 @@
 # them as built):
 #   kobanto_release_file(TARGET DESCRIPTION_JA TEXT DESCRIPTION_EN TEXT)
 # gives the target a version resource made from the project's version, in a Japanese and an English
-# block.
+# block, and once it is linked strips it, keeping its debug information beside it in FILE.debug,
+# which the stripped file names by --add-gnu-debuglink: gdb and addr2line still read a crash address
+# of the shipped file.
 
 # The resource's binary version has four parts of 16 bits; missing parts of the project's are 0. A
 # version that does not fit stops the configure rather than making a file whose version is wrong.
@@ -42,4 +44,8 @@ function(kobanto_release_file target)
   file(GENERATE OUTPUT ${resource} INPUT ${resource}.in)
   target_sources(${target} PRIVATE ${resource})
 
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug $<TARGET_FILE:${target}>
+    VERBATIM)
 endfunction()

@@ -3,10 +3,13 @@
 # the uninstaller, the Start menu shortcut and the Uninstall key in place; the installed program saves
 # its main window; an install over it replaces it; while the program runs neither the setup program
 # nor the uninstaller touches anything; the silent uninstall takes away all it put there and nothing
-# the user made. Then the portable zip's contents.
-#   windows_installer_test.sh SETUP.exe PORTABLE.zip WORK_DIR
+# the user made. Then the portable zip's contents. The files both carry are stripped; the debug files
+# beside the build still turn an address in them into a source line.
+#   windows_installer_test.sh SETUP.exe PORTABLE.zip WORK_DIR OBJDUMP NM ADDR2LINE
+# (the last three: the cross build's binutils)
 set -euo pipefail
-setup=$1 zip=$2 work=$3
+setup=$1 zip=$2 work=$3 objdump=$4 nm=$5 addr2line=$6
+bin_dir=$(dirname "$setup")
 
 failures=0
 check() {  # check DESCRIPTION COMMAND...
@@ -54,7 +57,8 @@ wineserver -w
 check "the silent install ends with 0" test "$status" -eq 0
 check "the program, the library and the uninstaller side by side" \
   test "$(installed_files)" = "./kobanto.exe ./tagpick.dll ./uninstall.exe "
-check "the installed files are the built ones" cmp -s "$install_dir/kobanto.exe" "$(dirname "$setup")/kobanto.exe"
+installed_is_built() { cmp -s "$install_dir/kobanto.exe" "$bin_dir/kobanto.exe" && cmp -s "$install_dir/tagpick.dll" "$bin_dir/tagpick.dll"; }
+check "the installed files are the built ones" installed_is_built
 check "the Start menu shortcut" test -s "$shortcut"
 check "the shortcut starts the installed program" holds_utf16 "$shortcut" 'C:\Program Files\Kobanto\kobanto.exe'
 check "in a working directory of the user's own" holds_utf16 "$shortcut" '%LOCALAPPDATA%'
@@ -64,6 +68,28 @@ check "the Uninstall key gives the version" has_value_matching '"DisplayVersion"
 check "the Uninstall key gives the size" has_value_matching '"EstimatedSize"=dword:0000[0-9a-f]*[1-9a-f][0-9a-f]*'
 check "the Uninstall key starts the uninstaller silently" \
   has_value '"QuietUninstallString"="\"C:\\Program Files\\Kobanto\\uninstall.exe\" /S"'
+
+# Stripped: the debug information stays with the build, in FILE.debug, which the file names.
+stripped() { ! "$objdump" -h "$1" | grep -q ' \.debug_'; }
+check "the installed program is stripped" stripped "$install_dir/kobanto.exe"
+check "the installed library is stripped" stripped "$install_dir/tagpick.dll"
+size=$(stat -c %s "$install_dir/kobanto.exe")
+echo "installed kobanto.exe: $size bytes"
+check "the installed program takes at most 2 MB" test "$size" -le $((2 * 1024 * 1024))
+# What addr2line makes of a function's address in the shipped file (taken from the symbols of its
+# debug file): a source line only where the file's debug link finds that very debug file (by its
+# checksum).
+gives_source_line() {  # gives_source_line FILE FUNCTION SOURCE
+  local address line
+  address=$("$nm" "$1.debug" | awk -v name="$2" '$3 == name { print $1 }')
+  line=$("$addr2line" -e "$1" "0x$address")
+  echo "$2 in $(basename "$1"): $line"
+  [[ $line == */$3:[0-9]* ]]
+}
+check "the program's debug file gives an address in it its source line" \
+  gives_source_line "$bin_dir/kobanto.exe" main app/main.cpp
+check "the library's debug file gives an address in it its source line" \
+  gives_source_line "$bin_dir/tagpick.dll" XtrGetXmlData tagpick/tagpick.cpp
 
 shot="$work/installed-main-window.png"
 run_wine "$install_dir/kobanto.exe" --screenshot "$(winepath -w "$shot" 2>/dev/null)" || true
@@ -116,6 +142,11 @@ check "an uninstall with nothing of the user's leaves no folder" test ! -e "$ins
 # The portable zip.
 listing=$(python3 -c 'import sys, zipfile; print(" ".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip")
 check "the zip holds the program, the library and the README" test "$listing" = "README.txt kobanto.exe tagpick.dll"
+zip_holds_built() {  # zip_holds_built NAME...
+  python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); sys.exit(any(z.read(n) != open(sys.argv[2] + "/" + n, "rb").read() for n in sys.argv[3:]))' \
+    "$zip" "$bin_dir" "$@"
+}
+check "the zip's program and library are the built, stripped ones" zip_holds_built kobanto.exe tagpick.dll
 readme=$(python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("README.txt"))' "$zip")
 check "the README is in Japanese and English" bash -c 'grep -q "使い方" <<<"$1" && grep -q "English" <<<"$1"' _ "$readme"
 
