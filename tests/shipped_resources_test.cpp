@@ -1,12 +1,17 @@
-// The version resource of each file the Windows build ships, read back as Explorer's Details tab reads
-// it: GetFileVersionInfoW and VerQueryValueW on the files in bin/, which the setup program and the
-// zip carry as they are.
+// The resources of the files the Windows build ships, read back as Windows reads them: the version
+// resource of the program and the library in bin/ (which the setup program and the zip carry as they
+// are) through GetFileVersionInfoW and VerQueryValueW, as Explorer's Details tab shows it; the
+// setup program's icon, the one Explorer shows for the file.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -134,5 +139,72 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedFile{L"tagpick.dll", VFT_DLL, L"コバント XML 要素抽出ライブラリ",
                                 L"Kobanto XML element extraction library"}),
     [](const testing::TestParamInfo<ShippedFile>& info) { return info.index == 0 ? "Program" : "Library"; });
+
+// The images of an icon file, each as the bytes of the icon resource that holds it.
+std::vector<std::string> IconFileImages(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto word = [&](std::size_t at) {
+        return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8;
+    };
+    const auto dword = [&](std::size_t at) { return static_cast<std::uint32_t>(word(at) | word(at + 2) << 16); };
+    std::vector<std::string> images;
+    if (bytes.size() < 6) return images;
+    for (int entry = 0; entry < word(4); ++entry) {
+        const std::size_t at = 6 + 16 * static_cast<std::size_t>(entry);  // ICONDIRENTRY
+        images.push_back(bytes.substr(dword(at + 12), dword(at + 8)));
+    }
+    std::sort(images.begin(), images.end());
+    return images;
+}
+
+// The resource types, in the wide form whatever UNICODE says.
+const LPCWSTR kIconType = MAKEINTRESOURCEW(3);        // RT_ICON
+const LPCWSTR kIconGroupType = MAKEINTRESOURCEW(14);  // RT_GROUP_ICON
+
+// The images of the module's first icon group, the icon that Explorer shows for the file.
+std::vector<std::string> FirstIconGroupImages(HMODULE module)
+{
+    LPWSTR first = nullptr;
+    EnumResourceNamesW(
+        module, kIconGroupType,
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+            *reinterpret_cast<LPWSTR*>(found) = name;
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&first));
+    std::vector<std::string> images;
+    const auto resource = [&](LPCWSTR name, LPCWSTR type) {
+        HRSRC found = FindResourceW(module, name, type);
+        if (!found) return std::string();
+        return std::string(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                           SizeofResource(module, found));
+    };
+    if (!first) return images;
+    const std::string group = resource(first, kIconGroupType);
+    WORD count = 0;
+    if (group.size() >= 6) std::memcpy(&count, group.data() + 4, sizeof count);
+    for (std::size_t entry = 0; entry < count && 6 + 14 * (entry + 1) <= group.size(); ++entry) {
+        WORD id = 0;  // the last field of the GRPICONDIRENTRY
+        std::memcpy(&id, group.data() + 6 + 14 * entry + 12, sizeof id);
+        images.push_back(resource(MAKEINTRESOURCEW(id), kIconType));
+    }
+    std::sort(images.begin(), images.end());
+    return images;
+}
+
+TEST(SetupProgram, ShowsTheProgramsIcon)
+{
+    const std::filesystem::path setup(KOBANTO_SETUP_FILE);
+    HMODULE module = LoadLibraryExW(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr) << "error " << GetLastError();
+    const std::vector<std::string> images = FirstIconGroupImages(module);
+    FreeLibrary(module);
+    const std::vector<std::string> expected = IconFileImages(KOBANTO_APP_ICON_FILE);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(images.size(), expected.size());
+    EXPECT_TRUE(images == expected) << "the setup program's icon is not the program's";
+}
 
 }  // namespace
