@@ -32,7 +32,7 @@ VIAddVersionKey /LANG=0 "ProductName" "Kobanto (コバント)"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileDescription" "Kobanto setup"
 VIAddVersionKey /LANG=0 "FileVersion" "${FILE_VERSION}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "Kobanto developers"
+VIAddVersionKey /LANG=0 "LegalCopyright" "© Kobanto developers"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
