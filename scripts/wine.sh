@@ -25,7 +25,9 @@ kobanto_wine_prefix() {
   # Windows but which Wine resolves without following its substitute (alone, they fall back to a
   # monospaced face); "ＭＳ Ｐゴシック", the Japanese setup program's. Unmanaged windows close at once
   # without a window manager; sound goes to ALSA; shortcuts stay in the prefix, without entries in
-  # the desktop's menus. The file is UTF-16, as regedit reads names beyond ASCII only so.
+  # the desktop's menus; a program that crashes ends at once with the fault's code, instead of
+  # waiting on the debugger's dialog until its test's time-out. The file is UTF-16, as regedit reads
+  # names beyond ASCII only so.
   local settings="$WINEPREFIX/kobanto.reg"
   iconv -f UTF-8 -t UTF-16 >"$settings" <<'REG'
 Windows Registry Editor Version 5.00
@@ -44,6 +46,10 @@ Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\DllOverrides]
 "winemenubuilder.exe"=""
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"=""
+"Auto"="1"
 REG
   wine regedit "$settings" >/dev/null 2>&1
 }
@@ -51,20 +57,25 @@ REG
 kobanto_wine_xvfb_pid=
 kobanto_wine_display() {
   [ -n "${DISPLAY:-}" ] && return 0
-  local display
-  for display in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    kobanto_wine_xvfb_pid=$!
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$display" ] && break
-      sleep 0.1
-    done
-    export DISPLAY=":$display"
-    return 0
+  # Xvfb takes a free display itself and names it once it listens: runs that start together never
+  # pick the same number, and so never share one display's keyboard focus.
+  local named
+  named=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
+  kobanto_wine_xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$named" ] && break
+    kill -0 "$kobanto_wine_xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "no free X display for Xvfb" >&2
-  return 1
+  local number
+  number=$(tr -dc 0-9 <"$named")
+  rm -f "$named"
+  if [ -z "$number" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$number"
 }
 
 kobanto_wine_end() {

@@ -243,7 +243,10 @@ struct Request::Impl {
             if (connection == nullptr) throw InternetError("the internet library could not open a connection");
         }
         const DWORD_PTR context = Requests().Add(pending);
-        const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_AUTO_REDIRECT | (secure ? INTERNET_FLAG_SECURE : 0);
+        // Always from the server, and as on Linux nothing kept: no page in the user's internet cache
+        // (the polls fetch one every 15 seconds), no cookie sent or stored, no dialog of WinINet's.
+        const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES |
+                            INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT | (secure ? INTERNET_FLAG_SECURE : 0);
         request = HttpOpenRequestA(connection, "GET", target.c_str(), nullptr, nullptr, nullptr, flags, context);
         if (request == nullptr) {
             Registry& registry = Requests();
