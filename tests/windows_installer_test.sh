@@ -22,9 +22,12 @@ check() {  # check DESCRIPTION COMMAND...
 
 rm -rf "$work" && mkdir -p "$work"
 # A prefix of the test's own, set up as for the other tests (locale, the dialog face, sound), and
-# its own wineserver, which ends with the test whatever the test leaves running.
+# its own wineserver, which ends with the test whatever the test leaves running. Its own display too:
+# a second prefix's desktop on a display ends the first one's, and every later window of the other
+# tests' prefix would then start a desktop afresh (a second each).
 source "$(dirname "$0")/../scripts/wine.sh"
 trap kobanto_wine_end EXIT
+unset DISPLAY
 kobanto_wine_display
 kobanto_wine_prefix "$work/prefix"
 # Not the persistent server the prefix starts with: the test waits for each step's processes with
