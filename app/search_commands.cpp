@@ -77,6 +77,19 @@ bool ReadPrice(const ui::Dialog& dlg, int id, AnsiString& price)
 
 bool IsChecked(const ui::Dialog& dlg, int id) { return dlg.GetCheck(id) != ui::kUnchecked; }
 
+// Runs the action as the scope ends, however it ends.
+template <class Action>
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(Action action) : action_(action) {}
+    ~AtScopeEnd() { action_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    Action action_;
+};
+
 // Check box 1019 is hidden and never read.
 void ReadFilters(const ui::Dialog& dlg, SearchRequest& request)
 {
@@ -101,25 +114,24 @@ void CKobantoDlg::OnClickedSortManyBids() { RunSortCommand(kSortByManyBids); }
 void CKobantoDlg::OnClickedSortNewArrivals() { RunSortCommand(kSortByNewArrivals); }
 
 // The search and sort buttons start from the first page; paging then keeps their order, whatever
-// became of the command.
+// became of the command, an exception included. The busy flag is clear once a button's command has
+// ended, however it ended.
 void CKobantoDlg::RunSortCommand(int sortCode)
 {
-    if (!commandBusy) {
-        commandBusy = true;
-        currentPage = 0;
-        RunSearch(sortCode, kFirstPage);
-        sortMode = sortCode;
-    }
-    commandBusy = false;
+    const AtScopeEnd clearsBusy([] { commandBusy = false; });
+    if (commandBusy) return;
+    commandBusy = true;
+    currentPage = 0;
+    const AtScopeEnd keepsOrder([sortCode] { sortMode = sortCode; });
+    RunSearch(sortCode, kFirstPage);
 }
 
 void CKobantoDlg::RunPagingCommand(int pageStep)
 {
-    if (!commandBusy) {
-        commandBusy = true;
-        RunSearch(sortMode, pageStep);
-    }
-    commandBusy = false;
+    const AtScopeEnd clearsBusy([] { commandBusy = false; });
+    if (commandBusy) return;
+    commandBusy = true;
+    RunSearch(sortMode, pageStep);
 }
 
 void CKobantoDlg::RunSearch(int sortCode, int pageStep)

@@ -1,5 +1,6 @@
 #include "monitor/poll_item_status.h"
 
+#include <exception>
 #include <system_error>
 #include <thread>
 
@@ -81,8 +82,16 @@ void StartPolling(CRealtimeStatus& window, const ui::StopSignal& stop)
     pollingThread.Join();
     try {
         // The hand-off is taken here: by the time the thread runs, the window may have closed.
-        pollingThread.thread =
-            threads::Start([&window, handOff = window.GetHandOff(), stop] { PollItemStatus(window, handOff, stop); });
+        pollingThread.thread = threads::Start([&window, handOff = window.GetHandOff(), stop] {
+            // A poll that raises ends the polling; the exception goes on to the window, which reports
+            // it as it reports its own handlers', and shows the last values until it closes.
+            try {
+                PollItemStatus(window, handOff, stop);
+            } catch (...) {
+                const std::exception_ptr failure = std::current_exception();
+                handOff.Run(stop, [&failure] { std::rethrow_exception(failure); });
+            }
+        });
     } catch (const std::system_error&) {
         // No thread to be had: the window shows the item's fixed facts and no updates until it closes.
     }

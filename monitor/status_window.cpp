@@ -15,13 +15,12 @@ void SetMonitoredItem(const MonitoredItemFields& item)
 int RunStatusWindow()
 {
     monitorRunning = 1;
-    int result = 0;
-    {
-        CRealtimeStatus window;
-        result = window.RunModal();
-    }
-    monitorRunning = 0;
-    return result;
+    // Cleared once the window is gone, however the run ended.
+    struct Cleared {
+        ~Cleared() { monitorRunning = 0; }
+    } cleared;
+    CRealtimeStatus window;
+    return window.RunModal();
 }
 
 void EndStatusMonitor()

@@ -22,22 +22,32 @@ kobanto_wine_prefix() {
   # them: they start here, with their output elsewhere, and end with the run.
   wineserver -p
   wine cmd /c exit >/dev/null 2>&1
-  # "MS UI Gothic", the templates' face, is IPA P Gothic here (MS Shell Dlg is MS UI Gothic under a
-  # Japanese locale); unmanaged windows close at once without a window manager; sound goes to ALSA;
-  # a program that crashes ends at once with the fault's code, instead of waiting on the debugger's
-  # dialog until its test's time-out.
+  # The faces Japanese Windows draws dialogs in are IPA P Gothic here, proportional as they are:
+  # "MS UI Gothic", the templates' face; "MS Shell Dlg" and "MS Shell Dlg 2", which stand for it on
+  # Windows but which Wine resolves without following its substitute (alone, they fall back to a
+  # monospaced face); "ＭＳ Ｐゴシック", the Japanese setup program's. Unmanaged windows close at once
+  # without a window manager; sound goes to ALSA; shortcuts stay in the prefix, without entries in
+  # the desktop's menus; a program that crashes ends at once with the fault's code, instead of
+  # waiting on the debugger's dialog until its test's time-out. The file is UTF-16, as regedit reads
+  # names beyond ASCII only so.
   local settings="$WINEPREFIX/kobanto.reg"
-  cat >"$settings" <<'REG'
-REGEDIT4
+  iconv -f UTF-8 -t UTF-16 >"$settings" <<'REG'
+Windows Registry Editor Version 5.00
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "MS UI Gothic"="IPAPGothic"
+"MS Shell Dlg"="IPAPGothic"
+"MS Shell Dlg 2"="IPAPGothic"
+"ＭＳ Ｐゴシック"="IPAPGothic"
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"="alsa"
+
+[HKEY_CURRENT_USER\Software\Wine\DllOverrides]
+"winemenubuilder.exe"=""
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
 "Debugger"=""

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -775,6 +776,51 @@ TEST_F(SearchCommandTest, CommandWhileBusyDoesNothingAndClearsTheFlag)
         EXPECT_EQ(resultsReady, 1);
     }
     EXPECT_THAT(boxes.Messages(), IsEmpty());
+}
+
+// A box service that fails at its first box, as an allocation may fail anywhere in a command; the
+// boxes after it go to the fixture's recorder.
+class FirstBoxRaises : public ui::MessageBoxService {
+public:
+    explicit FirstBoxRaises(BoxRecorder& recorder) : recorder_(recorder) {}
+    void Show(ui::Dialog* owner, const AnsiString& text, const AnsiString& caption, ui::MessageIcon icon) override
+    {
+        if (!raised_) {
+            raised_ = true;
+            throw std::bad_alloc();
+        }
+        recorder_.Show(owner, text, caption, icon);
+    }
+
+private:
+    BoxRecorder& recorder_;
+    bool raised_ = false;
+    service::ScopedReplacement<ui::MessageBoxService> replacement_{*this};
+};
+
+// The exception unwinds the search that met it: the window says that the command failed, the busy
+// flag and cursor are gone, and the next search runs.
+TEST_F(SearchCommandTest, ACommandEndedByAnExceptionLeavesTheWindowReadyForTheNext)
+{
+    {
+        const FirstBoxRaises failing(boxes);
+        Type(kKeyword, kWatch);
+        Type(kMinPrice, "abc");  // its box is the one that fails
+        Click(kSearch);
+    }
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].message, "予期しないエラーが発生しました。\nstd::bad_alloc / コバント  1.00");
+    EXPECT_FALSE(boxes.boxes[0].busyCursor);
+    ExpectBoxesOwnedByTheWindow();
+    EXPECT_FALSE(commandBusy);
+    EXPECT_FALSE(ui::BusyCursor::IsShown());
+    EXPECT_EQ(sortMode, 4);
+    EXPECT_TRUE(dlg.IsOpen());
+
+    Type(kMinPrice, "");
+    Search(kWatch);
+    EXPECT_EQ(ListNames().size(), 7u);
 }
 
 // ---- anything typed ----

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -896,6 +900,56 @@ TEST_F(FetchTest, HopToAnotherServerCarriesTheHeaderBlock)
     EXPECT_NE(head.find("\r\nAccept: text/*\r\n"), std::string::npos) << head;
     EXPECT_NE(head.find("\r\nUser-Agent: Session1\r\n"), std::string::npos) << head;
 }
+
+// The fetches keep no cookies: one that a redirect or a page sets goes back neither with the next
+// hop nor with a later fetch, nor does a later fetch bring one back from where the first kept it.
+TEST_F(FetchTest, CookiesTheServerSetsAreNeverSentBack)
+{
+    const RedirectServer server([](std::string_view target) {
+        const std::string cookie = "Set-Cookie: session=" + std::string(target.substr(1)) + "; Path=/\r\n";
+        if (target == "/start")
+            return "HTTP/1.1 302 Found\r\nLocation: /page\r\n" + cookie +
+                   "Content-Length: 0\r\nConnection: close\r\n\r\n";
+        return "HTTP/1.1 200 OK\r\n" + cookie + "Content-Length: 5\r\nConnection: close\r\n\r\npage\n";
+    });
+    AnsiString text;
+    ASSERT_EQ(FetchApiReply(server.Url("/start"), owner_, text, Options()), 0);
+    EXPECT_EQ(text, "page\n");
+    ASSERT_EQ(FetchPage(server.Url("/start"), text), 0);
+    ASSERT_EQ(FetchApiReply(server.Url("/page"), owner_, text, Options()), 0);
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    for (std::string head : requests) {
+        std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(head.find("\ncookie:"), std::string::npos) << head;
+    }
+}
+
+#ifdef _WIN32
+// WinINet keeps what it fetches in the user's internet cache unless told not to: nothing that the
+// fetches read, the polls' pages every 15 seconds included, is written there. The body is one that
+// no other fetch gives, so a file of the cache that holds it holds it from here.
+TEST_F(FetchTest, NothingFetchedLandsInTheInternetCache)
+{
+    const char* localAppData = std::getenv("LOCALAPPDATA");
+    ASSERT_NE(localAppData, nullptr);
+    const std::filesystem::path cache = std::filesystem::path(localAppData) / "Microsoft" / "Windows" / "INetCache";
+    const std::string body =
+        "fetched " + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "\n";
+    TestHttpServer server([&](Exchange& e) { e.Send(Response(200, body)); });
+    AnsiString text;
+    ASSERT_EQ(FetchApiReply(server.Url("/rws"), owner_, text, Options()), 0);
+    ASSERT_EQ(FetchPage(server.Url("/item"), text), 0);
+    EXPECT_EQ(text, body);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(cache, error)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(content.find(body), std::string::npos) << entry.path().string();
+    }
+}
+#endif
 
 // The listener is a POSIX one; on Windows the https hop is WinINet's own.
 #ifndef _WIN32

@@ -141,6 +141,7 @@ TEST(AlertTones, TheSoundDeviceRecordsTheDropOutToneAndTheDoubleTone)
     const ui::StopSignal stop;
     SoundAlert(Alert::DropOut, stop);
     SoundAlert(Alert::FinalMinutes, stop);
+    speaker.EndTones();  // the last recording is whole once its player has closed the device
     const std::vector<test::Samples> recordings = test::TakeRecordings();
 
     const std::vector<Tone> expected{kDropOut, kBeep, kBeep};

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stop_token>
 
@@ -18,9 +19,13 @@
 #include "monitor/realtime_status.h"
 #include "monitor/status_window.h"
 #include "platform/threads/testing/refused_thread_start.h"
+#include "platform/tone/testing/scripted_waveout.h"
 #include "platform/tone/testing/tone_recorder.h"
+#include "platform/tone/waveout/waveout_tone.h"
+#include "platform/ui/pause.h"
 #include "platform/ui/testing/attention_recorder.h"
 #include "platform/ui/testing/dialog_driver.h"
+#include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
 #include "res/resource.h"
 #include "tests/support/status_window_fixture.h"
@@ -38,6 +43,13 @@ using tone::Tone;
 
 const Tone kDropOut{880, 2000};
 const Tone kBeep{440, 200};
+
+using Clock = std::chrono::steady_clock;
+
+long MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
 
 class StatusWindowTest : public ::testing::Test {
 protected:
@@ -81,6 +93,16 @@ protected:
         TypeNickname("ゆき");
         polls.WaitForPolls(1);
         return facts;
+    }
+    // A window whose user has been a candidate since its second poll, with alerts on, and who is
+    // missing from the page of the next poll.
+    void DropOutFromAWatchedItem()
+    {
+        ItemFacts facts = OpenWatchingACandidate(false);
+        polls.Next();
+        window->SetCheck(kUseBeep, ui::kChecked);
+        facts.candidates.clear();
+        site.Set(facts);
     }
     AnsiString Text(int id) const { return window->GetControlText(id); }
     void TypeNickname(const char* utf8) { window->SetControlText(kNickname, Ansi(utf8)); }
@@ -211,6 +233,34 @@ TEST_F(StatusWindowTest, AFailedFetchShowsEmptyValuesKeepsTheCandidateTextAndPol
     polls.Next();
     EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円"));
     EXPECT_EQ(site.Targets().size(), 4u);
+}
+
+// A pause that fails as an allocation may fail anywhere in a poll.
+class FailingPause : public ui::PauseService {
+public:
+    void Pause(int, const ui::StopSignal&) override { throw std::bad_alloc(); }
+
+private:
+    service::ScopedReplacement<ui::PauseService> replacement_{*this};
+};
+
+// The polling thread that raises ends its polling: the window says so once, on its own thread, and
+// stays open with the values of the last poll.
+TEST_F(StatusWindowTest, APollThatRaisesEndsThePollingWithOneBoxOfTheWindow)
+{
+    ui::testing::MessageBoxRecorder boxes;
+    const FailingPause failing;
+    Open();
+    test::ServeUntil([&] { return !boxes.boxes.empty(); });
+    WaitForEarlierPolling();  // the thread has ended, the window still open
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, Ansi("予期しないエラーが発生しました。") + "\nstd::bad_alloc");
+    EXPECT_EQ(boxes.boxes[0].caption, Ansi("リアルタイムステータス"));
+    EXPECT_EQ(boxes.boxes[0].owner, window.get());
+    EXPECT_TRUE(window->IsOpen());
+    EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円"));
+    EXPECT_EQ(site.Targets(), std::vector<std::string>{"/item/1/"});
 }
 
 TEST_F(StatusWindowTest, TheAlternateLayoutReadsTheBidListPageWithoutTheFragment)
@@ -421,29 +471,43 @@ TEST_F(StatusWindowTest, AWindowWhoseThreadCannotStartStaysOpenWithoutUpdates)
     EXPECT_EQ(Text(kCurrentPrice), Ansi("1,200円")) << "the next window has its thread";
 }
 
+// The waveOut player on a device whose reset fails, whose unprepare answers still playing three times
+// and whose close hangs: the poll that sounds the drop-out tone ends as the tone does, the polling
+// thread is free while the player hangs, and closing the window, opening the next and the program's
+// way out each return within a second.
+TEST_F(StatusWindowTest, AToneWhoseDeviceHangsInItsTeardownHoldsNoWindow)
+{
+    tone::ScriptedWaveOut device({.resetFails = true, .stillPlaying = 3, .closeHangs = true});
+    tone::WaveOutTone speaker(device.Devices());
+    const service::ScopedReplacement<tone::ToneService> sound(speaker);
+    DropOutFromAWatchedItem();
+    Clock::time_point start = Clock::now();
+    polls.Next();
+    EXPECT_LT(MillisecondsSince(start), kDropOutMs + 1000);
+    EXPECT_EQ(Text(kCandidate), Ansi("落札候補外"));
+    ASSERT_TRUE(device.WaitForHang("close"));
+
+    start = Clock::now();
+    Close();
+    Open();  // its start-up waits for the thread of the window before
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    const int pollsBefore = polls.Polls();
+    polls.WaitForPolls(pollsBefore + 1);
+
+    Close();
+    start = Clock::now();
+    EndStatusMonitor();
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    EXPECT_EQ(device.Alive(), 1) << "freed while the device was closing";
+    EXPECT_EQ(device.Faults(), std::vector<std::string>{});
+}
+
 // The hung sound device is ALSA's file plugin writing into a FIFO, which Wine cannot stand in for.
 #ifndef _WIN32
 // The status window over a sound device whose writes never complete (test::HungSoundDevice), with the
 // tones of ALSA: nothing waits for the device beyond a second after the tone's length.
 class HungToneTest : public StatusWindowTest {
 protected:
-    using Clock = std::chrono::steady_clock;
-    static long MillisecondsSince(Clock::time_point start)
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    }
-
-    // A window whose user has been a candidate since its second poll, with alerts on, and who is
-    // missing from the page of the next poll.
-    void DropOutFromAWatchedItem()
-    {
-        ItemFacts facts = OpenWatchingACandidate(false);
-        polls.Next();
-        window->SetCheck(kUseBeep, ui::kChecked);
-        facts.candidates.clear();
-        site.Set(facts);
-    }
-
     tone::AlsaTone speaker;
     service::ScopedReplacement<tone::ToneService> sound{speaker};
 };

@@ -22,7 +22,12 @@
 #include "tests/support/reply_builder.h"
 #include "tests/support/temp_working_dir.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <chrono>
+
+#include "platform/file/stdio_file.h"
+#include "platform/file/testing/retry_clock.h"
+#else
 #include "tests/support/planted_file.h"
 #endif
 
@@ -244,6 +249,47 @@ INSTANTIATE_TEST_SUITE_P(Readers, ReaderOnAPlantedFile,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+#endif
+
+#ifdef _WIN32
+class ReaderOnAHeldFile : public ReaderTest, public testing::WithParamInterface<Reader> {};
+
+// A reply file that another program holds, sharing it with nobody (here the layer's own open), is
+// waited for half a second at most: let go of after 200 ms it is read, held for 2 s it is a file
+// that cannot be opened.
+TEST_P(ReaderOnAHeldFile, ReadsItOnceLetGoOfWithinHalfASecond)
+{
+    using namespace std::chrono_literals;
+    const Reader& reader = GetParam();
+    Install(Library::kReal);
+    WriteReply(BuildReply({.hits = "1", .items = 1}));
+    for (const auto& [held, read] : {std::pair{200ms, true}, std::pair{2000ms, false}}) {
+        SCOPED_TRACE(held.count());
+        Restore(kEarlierStore);
+        owner_.errors.clear();
+        file::StdioFile holder;
+        ASSERT_TRUE(holder.Open("utf8_xml.xml", file::modeRead));
+        const file::testing::TestRetryClock clock([&, held = held](std::chrono::milliseconds paused) {
+            if (paused >= held) holder.Close();
+        });
+
+        const std::uint8_t result = reader.read(owner_);
+
+        if (read) {
+            EXPECT_EQ(result, kReplySuccess);
+            EXPECT_TRUE(owner_.errors.empty());
+            EXPECT_EQ(hitCount, 1);
+        } else {
+            EXPECT_EQ(result, kReplyReadFailed);
+            EXPECT_EQ(owner_.errors, std::vector<RecordedError>{kFileError});
+            EXPECT_EQ(CurrentStore(), UnchangedFor(reader));
+        }
+        EXPECT_EQ(test::openLibraries, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReaderOnAHeldFile, testing::ValuesIn(kReaders),
+                         [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 class ReaderWithoutItemNum : public ReaderTest, public testing::WithParamInterface<Reader> {};

@@ -50,8 +50,9 @@ void ExpectNames(const ui::Dialog& dialog, const std::vector<Named>& expected, c
     for (const Named& named : expected) {
         ASSERT_TRUE(reported.contains(named.id)) << named.id << " is not in the accessibility tree";
         EXPECT_EQ(reported.at(named.id).name, named.name) << named.id;
-        if (kEveryRoleTold || reported.at(named.id).role != Role::Other)
+        if (kEveryRoleTold || reported.at(named.id).role != Role::Other) {
             EXPECT_EQ(reported.at(named.id).role, named.role) << named.id;
+        }
     }
     for (const ui::ControlTemplate& control : dialog.Template().controls) {
         if (control.id == ui::kNoId || (control.styles & ui::kHidden)) continue;

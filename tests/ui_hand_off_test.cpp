@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "platform/ui/win32/detail/windows_api.h"
+
+#include <memory>
+
+#include "platform/ui/application.h"
+#endif
+
 #include "platform/ui/hand_off.h"
 #include "platform/ui/pause.h"
 #include "platform/ui/testing/dialog_driver.h"
@@ -16,24 +24,7 @@ namespace ui {
 namespace {
 
 using testing::ProbeDialog;
-
-// Processes events on this (the user-interface) thread until the poster has finished.
-template <class Result>
-Result ServeUntilDone(std::function<Result()> poster)
-{
-    Result result{};
-    std::atomic<bool> done{false};
-    std::thread thread([&] {
-        result = poster();
-        done = true;
-    });
-    while (!done) {
-        testing::ProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    thread.join();
-    return result;
-}
+using testing::ServeUntilDone;
 
 TEST(HandOff, ACallFromAnotherThreadRunsOnTheUserInterfaceThreadAndAnswers)
 {
@@ -136,6 +127,40 @@ TEST(HandOff, EachWindowHasItsOwnTarget)
     ServeUntilDone<bool>([&] { return dialog.GetHandOff().Run(stop, [&] { ranFor = 2; }); });
     EXPECT_EQ(ranFor, 2);
 }
+
+#ifdef _WIN32
+// As Qt drops its posted events with its application object: a call still queued when the application
+// ends never runs, and its poster is released at once, though its stop signal is never raised.
+TEST(HandOff, ACallStillQueuedWhenTheApplicationEndsReleasesItsPoster)
+{
+    ProbeDialog dialog;
+    dialog.Create();
+    testing::ProcessEvents();
+    struct Shared {
+        std::promise<bool> result;
+        std::atomic<bool> ran{false};
+    };
+    auto shared = std::make_shared<Shared>();
+    std::future<bool> result = shared->result.get_future();
+    // Detached, so that a poster left waiting fails the test instead of hanging it.
+    std::thread([shared, handOff = dialog.GetHandOff()] {
+        const StopSignal never;
+        shared->result.set_value(handOff.Run(never, [&] { shared->ran = true; }));
+    }).detach();
+    // Until the call's message is in this thread's queue; nothing takes it from there.
+    while (!(HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        int argc = 0;
+        const Application ending(argc, nullptr);  // the test program's own lives on, restarted by the next window
+    }
+
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(result.get());
+    testing::ProcessEvents();
+    EXPECT_FALSE(shared->ran);
+}
+#endif
 
 TEST(HandOff, OnTheUserInterfaceThreadACallRunsAtOnce)
 {

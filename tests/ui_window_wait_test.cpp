@@ -15,8 +15,10 @@
 #include "platform/ui/win32/window_handles.h"
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -276,6 +278,123 @@ TEST(WindowWait, TheWorksMessageBoxOpensOnTheUserInterfaceThreadAndTheWorkWaitsF
     EXPECT_EQ(boxes.boxes[0].caption, Ansi("通信エラー"));
     EXPECT_EQ(boxes.boxes[0].icon, MessageIcon::Error);
     EXPECT_EQ(steps.All(), (std::vector<std::string>{"before", "box", "after"}));
+}
+
+// A window menu command that arrives while the work waits: as the task bar sends it on Windows; on
+// Linux, where the window menu is the layer's own popup, as chosen just before the wait began.
+void WindowMenuCommandArrives(Dialog& dialog, int command)
+{
+#ifdef _WIN32
+    PostMessageW(DialogHandle(dialog), WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+#else
+    driver::PopupMenuRecorder windowMenu;
+    windowMenu.answer = command;
+    driver::RightClickFreeArea(dialog, 2, 2);  // the command is posted
+#endif
+}
+
+bool IsMinimised(Dialog& dialog)
+{
+#ifdef _WIN32
+    return IsIconic(DialogHandle(dialog));
+#else
+    return DialogWindow(dialog)->isMinimized();
+#endif
+}
+
+// During a slow reply the user may still minimise the window and restore it; its close and the
+// dialog's own window menu command stay refused until the command ends, and no handler runs.
+TEST(WindowWait, TheWindowMinimisesAndRestoresWhileTheWorkWaitsButNeitherClosesNorRunsItsMenuCommand)
+{
+    ProbeDialog dialog;
+    dialog.Record(Event::SystemCommand, kAnyId);
+    dialog.onInit = [&] {
+        dialog.GetSystemMenu()->AppendItem(16, Ansi("バージョン情報 Kobanto(&A)..."));
+        return true;
+    };
+    dialog.Create();
+    for (int command : {kScMinimize, kScClose, 16}) WindowMenuCommandArrives(dialog, command);
+    Release release;
+    bool minimised = false, restored = false, released = false;
+    driver::RepeatUntilDone(dialog, [&] {
+        if (!minimised) {
+            minimised = IsMinimised(dialog);
+            if (minimised) {
+#ifdef _WIN32
+                PostMessageW(DialogHandle(dialog), WM_SYSCOMMAND, kScRestore, 0);
+#else
+                DialogWindow(dialog)->showNormal();  // the window manager's restore
+#endif
+            }
+            return false;
+        }
+        restored = !IsMinimised(dialog);
+        if (!restored) return false;
+        release.Give();
+        return true;
+    });
+    RunWhileWindowWaits(dialog, [&](OwnerWindow&) { released = release.Wait(); });
+
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(minimised) << "the minimise was swallowed";
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(dialog.IsOpen()) << "the close went through";
+    EXPECT_TRUE(dialog.received.empty()) << "a window menu command reached the map inside the wait";
+
+    // Afterwards the dialog's own command reaches it again.
+    WindowMenuCommandArrives(dialog, 16);
+    driver::ProcessEvents();
+    EXPECT_EQ(dialog.received, (std::vector<testing::Received>{{Event::SystemCommand, 16, -1}}));
+}
+
+#ifdef _WIN32
+// The frame is the window system's: a double click on the caption maximises the window meanwhile.
+TEST(WindowWait, TheWindowsFrameTakesTheMouseWhileTheWorkWaits)
+{
+    ProbeDialog dialog;
+    dialog.Create();
+    Release release;
+    bool maximised = false, released = false, asked = false;
+    driver::RepeatUntilDone(dialog, [&] {
+        if (!asked) {
+            PostMessageW(DialogHandle(dialog), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+            asked = true;
+            return false;
+        }
+        maximised = IsZoomed(DialogHandle(dialog));
+        release.Give();
+        return true;
+    });
+    RunWhileWindowWaits(dialog, [&](OwnerWindow&) { released = release.Wait(); });
+
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(maximised);
+    EXPECT_TRUE(dialog.IsOpen());
+}
+#endif
+
+// A queue that never runs dry, here a posted call that posts the next: the wait ends with its work
+// all the same, and the calls go on after it.
+TEST(WindowWait, TheWaitEndsWithItsWorkThoughTheQueueNeverRunsDry)
+{
+    constexpr int kCalls = 200'000;
+    ProbeDialog dialog;
+    dialog.Create();
+    std::atomic<int> ran{0};
+    bool stop = false;
+    std::function<void()> next = [&] {
+        if (++ran < kCalls && !stop) dialog.Post(next);
+    };
+    dialog.Post(next);
+    RunWhileWindowWaits(dialog, [&](OwnerWindow&) {
+        while (ran < 10) std::this_thread::yield();
+    });
+    const int ranByTheEnd = ran;
+    stop = true;
+    driver::ProcessEvents();
+
+    EXPECT_LT(ranByTheEnd, kCalls) << "the wait lasted until the queue ran dry";
+    EXPECT_GT(ran, ranByTheEnd);
 }
 
 TEST(WindowWait, AnExceptionOfTheWorkReachesTheCaller)

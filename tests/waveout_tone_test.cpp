@@ -1,117 +1,43 @@
-// The sine tone over waveOut: what the device records, and the bounds that hold whatever it does.
+// The sine tone over waveOut: the player over scripted devices (whatever the device does, the caller
+// waits only its bound, and the device, its header and the samples go only once the device has let
+// them go), and on Windows what winmm's device records.
 //
 // WaveOutToneOnDevice needs a device that records: tests/waveout_tone_under_wine.sh points Wine's
-// ALSA at a WAV file before Wine starts and names that file in KOBANTO_TEST_TONE_FILE.
+// ALSA at a WAV file before Wine starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <condition_variable>
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/tone/testing/scripted_waveout.h"
 #include "platform/tone/waveout/waveout_tone.h"
+#ifdef _WIN32
+#include <filesystem>
+
+#include "platform/tone/waveout/winmm_device.h"
+#include "tests/support/wine_recording.h"
+#endif
 
 namespace tone {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Room for a loaded machine or Wine beyond a bound the player keeps.
+constexpr int kSlackMs = 500;
+
 long MillisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-TEST(WaveOutTone, NothingToPlayForNoDuration)
-{
-    WaveOutTone speaker;
-    EXPECT_EQ(speaker.Play(440, 0), ToneOutcome::Played);
-}
-
-TEST(WaveOutTone, WithoutADeviceTheToneIsSkippedAtOnce)
-{
-    constexpr unsigned kNoSuchDevice = 4000;
-    WaveOutTone speaker(kNoSuchDevice);
-    const Clock::time_point start = Clock::now();
-    EXPECT_EQ(speaker.Play(880, 2000), ToneOutcome::Skipped);
-    EXPECT_LT(MillisecondsSince(start), 1000) << "no silent wait of the tone's length";
-    speaker.EndTones();  // nothing sounds, nothing to end
-}
-
-TEST(WaveOutTone, AStopRaisedBeforeTheToneSoundsNothing)
-{
-    WaveOutTone speaker;
-    std::stop_source stop;
-    stop.request_stop();
-    const Clock::time_point start = Clock::now();
-    EXPECT_EQ(speaker.Play(880, 2000, stop.get_token()), ToneOutcome::Dropped);
-    EXPECT_LT(MillisecondsSince(start), 1000);
-}
-
-// A waveOutOpen that hangs inside the system until the test lets it go, and then opens. Its state
-// outlives the test: the opening thread may end after the tone.
-class HungOpening {
-public:
-    static inline void* const kDevice = reinterpret_cast<void*>(0x5e);
-
-    // begun runs on the opening thread as the opening starts to hang.
-    WaveOutCalls Calls(std::function<void()> begun)
-    {
-        return {[state = state_, begun](void** out, unsigned, const void*, void*) -> unsigned {
-                    if (begun) begun();
-                    std::unique_lock lock(state->mutex);
-                    state->changed.wait(lock, [&] { return state->released; });
-                    *out = kDevice;
-                    return 0;  // MMSYSERR_NOERROR
-                },
-                [state = state_](void* out) {
-                    std::lock_guard lock(state->mutex);
-                    state->closed.push_back(out);
-                    state->changed.notify_all();
-                }};
-    }
-
-    // Lets the opening end; the devices closed once it has, or after 10 s.
-    std::vector<void*> ReleaseAndWaitForClose()
-    {
-        std::unique_lock lock(state_->mutex);
-        state_->released = true;
-        state_->changed.notify_all();
-        state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return !state_->closed.empty(); });
-        return state_->closed;
-    }
-
-    ~HungOpening()
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->released = true;
-        state_->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool released = false;
-        std::vector<void*> closed;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-// The caller waits for the device within the tone's bound, and the stop signal or EndTones end the
-// wait at once; the device that opens after all is closed by its opening, never played.
+// The caller waits for the device within the device wait, and the stop signal or EndTones end the
+// wait at once; the device that opens after all is closed by its player, never played.
 TEST(WaveOutTone, AnOpeningThatHangsHoldsTheToneNoLongerThanItsBound)
 {
     enum class End { None, Stop, EndTones };
@@ -124,97 +50,103 @@ TEST(WaveOutTone, AnOpeningThatHangsHoldsTheToneNoLongerThanItsBound)
                  {"EndTones", End::EndTones, ToneOutcome::Dropped}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HungOpening opening;
+        ScriptedWaveOut device({.openHangs = true});
+        WaveOutTone speaker(device.Devices());
         std::stop_source stop;
-        std::optional<WaveOutTone> speaker;
-        speaker.emplace(WaveOutTone::kWaveMapper, opening.Calls([&, end = c.end] {
-            if (end == End::Stop) stop.request_stop();
-            if (end == End::EndTones) speaker->EndTones();
-        }));
+        std::thread ending([&] {
+            ASSERT_TRUE(device.WaitForHang("open"));
+            if (c.end == End::Stop) stop.request_stop();
+            if (c.end == End::EndTones) speaker.EndTones();
+        });
         const Clock::time_point start = Clock::now();
-        EXPECT_EQ(speaker->Play(880, 300, stop.get_token()), c.outcome);
-        EXPECT_LT(MillisecondsSince(start), c.end == End::None ? 300 + kToneMarginMs + 500 : 500)
+        EXPECT_EQ(speaker.Play(880, 300, stop.get_token()), c.outcome);
+        EXPECT_LT(MillisecondsSince(start), c.end == End::None ? kDeviceWaitMs + kSlackMs : kDeviceWaitMs)
             << "the tone waited on the opening";
-        EXPECT_EQ(opening.ReleaseAndWaitForClose(), std::vector<void*>{HungOpening::kDevice});
+        ending.join();
+
+        device.Release();
+        ASSERT_TRUE(device.WaitForCall("close"));
+        const std::vector<std::string> calls = device.Calls();
+        EXPECT_EQ(std::ranges::count(calls, "write"), 0) << "played after its caller gave up";
+        EXPECT_EQ(calls.back(), "close");
+        speaker.EndTones();  // until the player has let the device go
+        EXPECT_EQ(device.Alive(), 0);
+        EXPECT_EQ(device.Faults(), std::vector<std::string>{});
     }
 }
 
-// The recording device's WAV file: what it holds so far.
-struct Recording {
-    unsigned rate = 0;
-    std::vector<int> samples;  // the first channel
-};
-
-Recording Read(const std::filesystem::path& path)
+// A teardown that fails or hangs holds the player thread alone: the caller returns as its tone ends,
+// the tones after it are skipped while the device is still held, and EndTones waits no longer than
+// the device wait. The device, its header and the samples go only once it has given the buffer back
+// and closed; a device that never does keeps them for good (its reads of them are checked, and under
+// AddressSanitizer so is their memory).
+TEST(WaveOutTone, ATeardownThatFailsOrHangsHoldsNoCallerAndFreesNothingEarly)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    Recording recording;
-    const std::size_t format = bytes.find("fmt ");
-    const std::size_t data = bytes.find("data");
-    if (format == std::string::npos || data == std::string::npos || format + 24 > bytes.size()) return recording;
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
-                                                                                 << 8);
+    const struct {
+        const char* name;
+        WaveOutScript script;
+        ToneOutcome outcome;
+        long unprepares;  // 0: as often as the player asks
+        int kept;
+    } cases[] = {
+        {"a reset that fails, an unprepare still playing three times, a close that hangs",
+         {.resetFails = true, .stillPlaying = 3, .closeHangs = true},
+         ToneOutcome::Played,
+         4,
+         0},
+        {"a device unplugged while it sounds: the reset fails and the buffer stays queued",
+         {.plays = false, .resetFails = true},
+         ToneOutcome::Dropped,
+         0,
+         1},
+        {"a device that never gives the buffer back, though it played it",
+         {.stillPlaying = WaveOutScript::kForever},
+         ToneOutcome::Played,
+         0,
+         1},
     };
-    const unsigned channels = u16(format + 10);
-    const unsigned bits = u16(format + 22);
-    if (bits != 16 || channels == 0) return recording;
-    recording.rate = u16(format + 12) | u16(format + 14) << 16;
-    // The sizes in the header are written only when the device closes: the file's own size counts.
-    for (std::size_t at = data + 8; at + 2 * channels <= bytes.size(); at += 2 * channels)
-        recording.samples.push_back(static_cast<std::int16_t>(u16(at)));
-    return recording;
-}
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedWaveOut device(c.script);
+        WaveOutTone speaker(device.Devices());
+        constexpr int kToneMs = 200;
+        Clock::time_point start = Clock::now();
+        EXPECT_EQ(speaker.Play(440, kToneMs), c.outcome);
+        EXPECT_LT(MillisecondsSince(start), kToneMs + kToneMarginMs + kSlackMs);
 
-struct ToneFacts {
-    double durationMs = 0;  // of sound above the device's silence
-    double frequencyHz = 0;
-    int peak = 0;
-};
-
-ToneFacts Analyse(const Recording& recording)
-{
-    const std::vector<int>& s = recording.samples;
-    constexpr int kLoud = 1000;
-    const auto first = std::find_if(s.begin(), s.end(), [](int v) { return std::abs(v) >= kLoud; });
-    const auto last = std::find_if(s.rbegin(), s.rend(), [](int v) { return std::abs(v) >= kLoud; });
-    ToneFacts facts;
-    if (first == s.end() || recording.rate == 0) return facts;
-    const std::size_t begin = first - s.begin(), end = s.size() - (last - s.rbegin());
-    std::vector<double> rising;  // where the wave crosses zero upwards, in frames, interpolated
-    for (std::size_t i = begin + 1; i < end; ++i) {
-        if (s[i - 1] < 0 && s[i] >= 0) rising.push_back(i - 1 + static_cast<double>(-s[i - 1]) / (s[i] - s[i - 1]));
-        facts.peak = std::max(facts.peak, std::abs(s[i]));
+        if (c.script.closeHangs) {
+            ASSERT_TRUE(device.WaitForHang("close"));
+            start = Clock::now();
+            EXPECT_EQ(speaker.Play(440, kToneMs), ToneOutcome::Skipped) << "the device is still held";
+            EXPECT_LT(MillisecondsSince(start), kDeviceWaitMs + kSlackMs);
+            start = Clock::now();
+            speaker.EndTones();
+            EXPECT_LT(MillisecondsSince(start), kDeviceWaitMs + kSlackMs);
+            EXPECT_EQ(device.Alive(), 1) << "freed while the device was closing";
+            EXPECT_EQ(device.Faults(), std::vector<std::string>{});
+            device.Release();
+        }
+        ASSERT_TRUE(device.WaitForCall("close"));
+        speaker.EndTones();  // until the player has let the device go
+        const std::vector<std::string> calls = device.Calls();
+        if (c.unprepares) {
+            EXPECT_EQ(std::ranges::count(calls, "unprepare"), c.unprepares);
+        }
+        EXPECT_EQ(calls.back(), "close");
+        EXPECT_EQ(device.Alive(), c.kept);
+        EXPECT_EQ(device.Faults(), std::vector<std::string>{});
     }
-    facts.durationMs = (end - begin) * 1000.0 / recording.rate;
-    if (rising.size() >= 2)
-        facts.frequencyHz =
-            (rising.size() - 1) * static_cast<double>(recording.rate) / (rising.back() - rising.front());
-    return facts;
 }
 
+#ifdef _WIN32
 class WaveOutToneOnDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* file = std::getenv("KOBANTO_TEST_TONE_FILE");
-        if (!file || !*file) GTEST_SKIP() << "needs the recording device of tests/waveout_tone_under_wine.sh";
-        file_ = file;
-        // The device starts the file afresh only once it opens: until then Receiving would read the
-        // tone of the test before.
+        const std::optional<std::filesystem::path> file = test::WineRecordingFile();
+        if (!file) GTEST_SKIP() << "needs the recording device of tests/waveout_tone_under_wine.sh";
+        file_ = *file;
         std::filesystem::remove(file_);
-    }
-
-    // Waits (within a generous bound) until the device has taken some of the tone.
-    bool Receiving() const
-    {
-        const Clock::time_point start = Clock::now();
-        while (MillisecondsSince(start) < 5000) {
-            if (Read(file_).samples.size() > 4800) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
     }
 
     std::filesystem::path file_;
@@ -226,61 +158,22 @@ TEST_F(WaveOutToneOnDevice, RecordsTheSineToneOfItsFrequencyAndLength)
         int frequencyHz;
         int durationMs;
     } tones[] = {{880, 2000}, {440, 200}};
-    WaveOutTone speaker;
+    WaveOutTone speaker(WinmmDevice);
     for (const auto& tone : tones) {
         SCOPED_TRACE(tone.frequencyHz);
         const Clock::time_point start = Clock::now();
         ASSERT_EQ(speaker.Play(tone.frequencyHz, tone.durationMs), ToneOutcome::Played);
         EXPECT_LT(MillisecondsSince(start), tone.durationMs + kToneMarginMs + 100);
-        // Each opening of the device starts its file afresh.
-        const ToneFacts facts = Analyse(Read(file_));
+        // Each opening of the device starts its file afresh; the file is whole once the player has
+        // closed the device.
+        speaker.EndTones();
+        const test::RecordedTone facts = test::AnalyseWav(test::ReadWav(file_));
         EXPECT_NEAR(facts.durationMs, tone.durationMs, 50);
         EXPECT_NEAR(facts.frequencyHz, tone.frequencyHz, 2);
         EXPECT_NEAR(facts.peak, 0.3 * 32767, 0.05 * 32767);
     }
 }
-
-// Wine's device takes the samples faster than they play: a long tone still sounds when the stop
-// comes, and the rest of it is dropped.
-constexpr int kLongToneMs = 20000;
-
-TEST_F(WaveOutToneOnDevice, TheStopSignalEndsASoundingToneAtOnce)
-{
-    WaveOutTone speaker;
-    std::stop_source stop;
-    bool received = false;
-    Clock::time_point stoppedAt;
-    std::thread closing([&] {
-        received = Receiving();
-        stoppedAt = Clock::now();
-        stop.request_stop();
-    });
-    EXPECT_EQ(speaker.Play(880, kLongToneMs, stop.get_token()), ToneOutcome::Dropped);
-    const Clock::time_point returnedAt = Clock::now();
-    closing.join();
-    ASSERT_TRUE(received) << "the device took nothing";
-    EXPECT_LT(returnedAt - stoppedAt, std::chrono::seconds(1));
-    EXPECT_LT(Analyse(Read(file_)).durationMs, kLongToneMs / 2) << "the rest of the tone did not reach the device";
-}
-
-TEST_F(WaveOutToneOnDevice, EndTonesEndsWhatStillSounds)
-{
-    WaveOutTone speaker;
-    std::optional<ToneOutcome> outcome;
-    Clock::time_point returnedAt;
-    std::thread sounding([&] {
-        outcome = speaker.Play(880, kLongToneMs);
-        returnedAt = Clock::now();
-    });
-    const bool received = Receiving();
-    const Clock::time_point endedAt = Clock::now();
-    speaker.EndTones();
-    EXPECT_LT(Clock::now() - endedAt, std::chrono::seconds(1));
-    sounding.join();
-    ASSERT_TRUE(received) << "the device took nothing";
-    EXPECT_EQ(outcome, ToneOutcome::Dropped);
-    EXPECT_LT(returnedAt - endedAt, std::chrono::seconds(1));
-}
+#endif
 
 }  // namespace
 }  // namespace tone

@@ -1,6 +1,7 @@
 ﻿; The Windows setup program: kobanto.exe and tagpick.dll side by side, a Start menu shortcut and an
-; uninstaller registered with the system. scripts/package --windows passes VERSION, BIN_DIR (the
-; folder of the two files), ICON and OUT_FILE.
+; uninstaller registered with the system; pages in Japanese on a Japanese system, in English elsewhere.
+; The build passes VERSION, FILE_VERSION (its four parts), BIN_DIR (the folder of the two files), ICON
+; and OUT_FILE.
 Unicode true
 Target amd64-unicode
 ManifestDPIAware true
@@ -16,30 +17,45 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kobanto"
 ; The program holds this mutex while it runs (its application object, platform/ui/win32).
 !define RUNNING_MUTEX "Kobanto.Running"
+; The program keeps its short-lived reply file in its working directory, and the program's folder is
+; not writable by every user: the shortcut and the finish page start it in this folder of the user's
+; own, under %LOCALAPPDATA%.
+!define REPLY_DIR "Kobanto"
+!define REPLY_FILE "utf8_xml.xml"
 
 Name "Kobanto (コバント) ${VERSION}"
 OutFile "${OUT_FILE}"
 InstallDir "$PROGRAMFILES64\Kobanto"
-Icon "${ICON}"
-UninstallIcon "${ICON}"
-VIProductVersion "${VERSION}.0.0"
-VIAddVersionKey /LANG=0 "ProductName" "Kobanto"
+BrandingText "Kobanto ${VERSION}"
+VIProductVersion "${FILE_VERSION}"
+VIAddVersionKey /LANG=0 "ProductName" "Kobanto (コバント)"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileDescription" "Kobanto setup"
-VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "Kobanto developers"
+VIAddVersionKey /LANG=0 "FileVersion" "${FILE_VERSION}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "© Kobanto developers"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; The progress page stays, complete, until Next: what was done can be read there.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "$(RunKobanto)"
+!define MUI_FINISHPAGE_RUN_FUNCTION RunKobanto
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
-!insertmacro MUI_LANGUAGE "Japanese"
+; The first language is the one for a system whose language is neither.
 !insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Japanese"
 
 LangString CloseProgram ${LANG_JAPANESE} "コバントが実行中です。コバントを終了してから、もう一度実行してください。"
 LangString CloseProgram ${LANG_ENGLISH} "Kobanto is running. Close Kobanto, then run this again."
+LangString RunKobanto ${LANG_JAPANESE} "Kobanto を起動する"
+LangString RunKobanto ${LANG_ENGLISH} "Run Kobanto"
 
 ; Silent runs answer a running program with exit code 3 and change nothing.
 !macro RefuseWhileRunning
@@ -91,9 +107,8 @@ Section "Kobanto"
   File "${BIN_DIR}\kobanto.exe"
   File "${BIN_DIR}\tagpick.dll"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  ; The program keeps its short-lived reply file in its working directory: one of the user's own,
-  ; since the program's folder is not writable by every user. The shell expands the variable.
-  StrCpy $OUTDIR "%LOCALAPPDATA%"
+  ; The shortcut's "Start in"; the shell expands the variable for whoever starts it.
+  StrCpy $OUTDIR "%LOCALAPPDATA%\${REPLY_DIR}"
   CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\kobanto.exe" "" "$INSTDIR\kobanto.exe" 0
 
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Kobanto (コバント)"
@@ -107,7 +122,19 @@ Section "Kobanto"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $2 $3 $4
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $2
+
+  ; The working folder, for the user who installs ($LOCALAPPDATA is the user's own in this context).
+  SetShellVarContext current
+  CreateDirectory "$LOCALAPPDATA\${REPLY_DIR}"
+  !insertmacro ChooseScope
 SectionEnd
+
+; The finish page's box: the program in its working folder, as the shortcut starts it.
+Function RunKobanto
+  SetShellVarContext current
+  SetOutPath "$LOCALAPPDATA\${REPLY_DIR}"
+  Exec '"$INSTDIR\kobanto.exe"'
+FunctionEnd
 
 Function un.onInit
   !insertmacro RefuseWhileRunning
@@ -121,7 +148,8 @@ Function un.onInit
 FunctionEnd
 
 ; Only what the setup program put there: whatever the user keeps in the folder stays, and so does the
-; folder then.
+; folder then. The same in the working folder, where the program's reply file may be left after a
+; failed command.
 Section "Uninstall"
   Delete "$INSTDIR\kobanto.exe"
   Delete "$INSTDIR\tagpick.dll"
@@ -129,4 +157,7 @@ Section "Uninstall"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  SetShellVarContext current
+  Delete "$LOCALAPPDATA\${REPLY_DIR}\${REPLY_FILE}"
+  RMDir "$LOCALAPPDATA\${REPLY_DIR}"
 SectionEnd

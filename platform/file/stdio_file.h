@@ -27,6 +27,8 @@ public:
     // cannot be opened or created (or this one is open already). Only a regular file is opened: the
     // files lie in the working directory, where anyone may plant a link to a file of the user's, or
     // a FIFO or device that would hold the open or the read for ever. A link is never followed.
+    // Where another program can hold a file so that it cannot be opened (Windows' sharing modes; this
+    // open shares with nobody), the open waits half a second at most for it to let go.
     bool Open(const char* name, unsigned flags);
     bool IsOpen() const { return stream_ != nullptr; }
     // False when the text could not be written in full.
@@ -39,8 +41,8 @@ private:
     std::FILE* stream_ = nullptr;
 };
 
-// The C runtime's open of a file for reading as a stream of its bytes, held to a regular file as
-// Open is; null when there is none by that name or it is something else.
+// The C runtime's open of a file for reading as a stream of its bytes, held to a regular file and
+// waiting for a held one as Open does; null when there is none by that name or it is something else.
 std::FILE* OpenReadStream(const char* name);
 
 // The platform's delete-file: removes a file (never a directory); false when it cannot. A link is

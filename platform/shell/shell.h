@@ -1,5 +1,5 @@
-// Opening an address with the user's web browser (ShellExecuteA "open"), through a service that tests
-// replace. Only http and https addresses are handed on: the addresses come from settings and from
+// Opening an address with the user's web browser (the shell's "open" verb), through a service that
+// tests replace. Only http and https addresses are handed on: the addresses come from settings and from
 // the service's replies, and anything else (file:, javascript:, a program path) is not opened.
 #pragma once
 
@@ -16,8 +16,7 @@ namespace shell {
 class ShellService {
 public:
     virtual ~ShellService() = default;
-    // owner: the window that owns what the shell itself shows when it cannot open the address (the
-    // window handle of ShellExecute); nullptr for none.
+    // owner: the window that owns the box shown when the address cannot be opened; nullptr for none.
     virtual void Open(const AnsiString& url, ui::Dialog* owner) = 0;
 };
 

@@ -6,10 +6,7 @@ namespace tone {
 
 namespace {
 
-ToneService& Current()
-{
-    return service::Replaceable<ToneService>::Current(SoundDevice());
-}
+ToneService& Current() { return service::Replaceable<ToneService>::Current(SoundDevice()); }
 
 }  // namespace
 

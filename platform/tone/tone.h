@@ -3,14 +3,17 @@
 //
 // What every implementation keeps, whatever the sound device does:
 // - Beep returns when the tone has been played, and never later than kToneMarginMs after its
-//   duration, even when the device stops taking samples or hangs in the system.
+//   duration, even when the device stops taking samples or hangs in the system. It does not wait for
+//   the device to be let go: a reset or close that hangs holds no caller, and the device never reads
+//   or writes memory that has been freed.
 // - Once stop is raised, Beep returns at once; the tone in progress is dropped, not played out.
-// - A device that cannot be had within kDeviceWaitMs (none, held by another program, or still held
-//   by an earlier tone that did not end) means silence: the tone is skipped at once, nothing is
-//   reported.
+// - A device that cannot be had within kDeviceWaitMs (none, held by another program, an opening that
+//   does not end, or still held by an earlier tone that did not let it go) means silence: the tone is
+//   skipped, nothing is reported. A device that answers that it is not there skips the tone at once.
 // - Nothing is thrown; a thread or a device that cannot be had is a skipped tone.
-// - EndTones, on the program's way out, ends whatever still sounds within kDeviceWaitMs; nothing of
-//   a tone touches the program's static objects afterwards.
+// - EndTones, on the program's way out, ends at once the tone that holds the device, whether it
+//   sounds or its device is still opening, and waits no longer than kDeviceWaitMs for the device to
+//   be let go; nothing of a tone touches the program's static objects afterwards.
 #pragma once
 
 #include <stop_token>
@@ -20,7 +23,11 @@
 namespace tone {
 
 inline constexpr int kToneMarginMs = 500;
-inline constexpr int kDeviceWaitMs = 200;
+// As long as the margin: a device had that late still plays the whole tone within its bound. Opening
+// a device can take that long: Windows loads the driver at a process's first opening, and a sound
+// server may be started by the first connection; a device that is busy answers at once and is asked
+// again until then.
+inline constexpr int kDeviceWaitMs = kToneMarginMs;
 
 // Replaced through service::ScopedReplacement<ToneService>; the standard one is the sound device.
 class ToneService {

@@ -15,7 +15,10 @@
 //   - SetCursor whenever the mouse enters a control or the free area, ControlColour for each control
 //     after OnInitDialog.
 // While a command of the dialog waits in RunWhileWindowWaits, nothing but SetCursor and ControlColour
-// is dispatched, whatever delivered the message.
+// is dispatched, whatever delivered the message; the window system's own window menu commands but
+// close (minimise, restore, move, size, the screen saver) get their default handling meanwhile.
+// An exception that a handler raises ends at the layer's entry from the window system: the command
+// has failed, ShowErrorMessage says so, and the window goes on (detail/guarded_entry.h).
 #pragma once
 
 #include <cstddef>

@@ -60,8 +60,8 @@ enum DialogStyle : unsigned {
 
 struct DialogTemplate {
     int id;
-    std::string_view caption;  // UTF-8 in the source
-    std::string_view fontFace;
+    std::string_view caption;   // UTF-8 in the source
+    std::string_view fontFace;  // UTF-8 in the source
     int pointSize;
     int cx, cy;
     unsigned styles;

@@ -20,11 +20,25 @@ bool IsCommand(Event event)
     return event == Event::Click || event == Event::Command || event == Event::SystemCommand;
 }
 
+// The window system's own window menu commands that start nothing of the program: minimise,
+// restore, move, size, the screen saver, the task list... Close cancels the dialog, and the items a
+// dialog appends (below 0xF000) are its own commands.
+bool IsWindowSystemsOwn(const Message& message)
+{
+    return message.event == Event::SystemCommand && (message.id & 0xFFF0) >= 0xF000 &&
+           (message.id & 0xFFF0) != kScClose;
+}
+
 }  // namespace
 
 void Dialog::Dispatch(Message& message)
 {
-    if (commands_.refused > 0 && RunsSomething(message.event)) return;
+    if (commands_.refused > 0 && RunsSomething(message.event)) {
+        // A window whose command waits still minimises and restores from the task bar, and lets the
+        // screen saver start; none of the dialog's handlers runs for it.
+        if (IsWindowSystemsOwn(message)) DefaultSystemCommand(message.id);
+        return;
+    }
     if (!IsCommand(message.event)) {
         DispatchToHandler(message);
         return;

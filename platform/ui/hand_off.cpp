@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/ui/detail/guarded_entry.h"
 #include "platform/ui/detail/hand_off_target.h"
 #include "platform/ui/detail/ui_thread.h"
 
@@ -13,7 +14,7 @@ namespace {
 // One posted call. The poster gives up only while the call is pending, and then it never runs: a
 // call, once started, always finishes before the poster returns, so it may use the poster's stack.
 struct Task {
-    enum class State { Pending, Running, Ran, Skipped };
+    enum class State { Pending, Running, Ran, Skipped, Failed };
 
     std::mutex mutex;
     std::condition_variable_any changed;
@@ -49,7 +50,10 @@ struct DropGuard {
 // handed over.
 std::mutex postLock;
 
-bool IsFinished(Task::State state) { return state == Task::State::Ran || state == Task::State::Skipped; }
+bool IsFinished(Task::State state)
+{
+    return state == Task::State::Ran || state == Task::State::Skipped || state == Task::State::Failed;
+}
 
 }  // namespace
 
@@ -78,8 +82,8 @@ bool HandOff::Run(const StopSignal& stop, const std::function<void()>& call) con
         }
         task->state = Task::State::Running;
         lock.unlock();
-        call();
-        task->Finish(Task::State::Ran);
+        // A call that raises ends here, reported by its window; the poster learns that it did not run.
+        task->Finish(detail::RunGuarded(target->window, call) ? Task::State::Ran : Task::State::Failed);
     });
     guard.reset();
     posting.unlock();

@@ -24,7 +24,8 @@ public:
 
     // From any thread (on the user-interface thread itself the call runs at once). Returns true when the
     // call ran; false when it did not and never will: the window was closed or the stop signal raised
-    // before its turn came. Once the call has started, the wait lasts until it ends.
+    // before its turn came, or the application ended. Once the call has started, the wait lasts until
+    // it ends; a posted call that raises ends there, its window reports it, and the result is false.
     bool Run(const StopSignal& stop, const std::function<void()>& call) const;
 
     // The same for a call with an answer: the answer, or nothing when the call did not run.

@@ -20,7 +20,7 @@ enum class Event {
     RightClick,     // NM_RCLICK from a list view
     DoubleClick,    // NM_DBLCLK from a list view
     ItemChanged,    // LVN_ITEMCHANGED from a list view: a row's selection changed
-    HeaderClick,    // HDN_ITEMCLICK from a list view's header, whose control id is 0
+    HeaderClick,    // LVN_COLUMNCLICK: a click on a list view's column header, whose control id is 0
     ContextMenu,    // WM_CONTEXTMENU from the keyboard (the Menu key, Shift+F10) in a list view with rows
     SetCursor,      // WM_SETCURSOR: the mouse entered a control (id) or the dialog's free area (id 0)
     ControlColour,  // WM_CTLCOLOR*: asked for every control once the dialog is initialised

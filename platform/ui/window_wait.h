@@ -5,7 +5,8 @@
 // ended. Clicks, keys, the wheel, context menus and the close box meant for the window or its
 // controls meanwhile are dropped, as for a window under a modal box; and whatever else delivers a
 // click (an accessibility action, a programmatic click), none of the window's handlers runs before
-// the call has returned, so no command ever runs inside another.
+// the call has returned, so no command ever runs inside another. The window still minimises,
+// restores, moves and sizes; its close box and the window menu's commands of the program do nothing.
 //
 // Use, from a command handler on the user-interface thread, around the one call that waits:
 //
@@ -19,7 +20,8 @@
 // touch widgets or the window's controls; a message box it shows through `owner` opens on the
 // user-interface thread, owned by the window, and the work waits until it is closed. What the work
 // writes is the caller's to read once the call has returned; an exception it raises is raised again
-// here. Where no thread can be started, the work runs on the calling thread as a blocking call would.
+// here, in the command, which it ends as it would have on the user-interface thread. Where no thread can be started,
+// the work runs on the calling thread as a blocking call would.
 #pragma once
 
 #include <functional>

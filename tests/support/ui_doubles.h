@@ -1,11 +1,15 @@
 // A dialog for tests of the dialog layer: a small template with one control of each kind, a message
-// map the test fills, and a record of what reached it.
+// map the test fills, and a record of what reached it; and a poster thread served by this one.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/testing/dialog_driver.h"
 
 namespace ui::testing {
 
@@ -69,5 +73,24 @@ protected:
     bool OnInitDialog() override { return onInit ? onInit() : true; }
     MessageMap GetMessageMap() override { return map; }
 };
+
+// Runs poster on a thread of its own while this (the user-interface) thread processes events, until
+// the poster has finished; its result.
+template <class Result>
+Result ServeUntilDone(std::function<Result()> poster)
+{
+    Result result{};
+    std::atomic<bool> done{false};
+    std::thread thread([&] {
+        result = poster();
+        done = true;
+    });
+    while (!done) {
+        ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    thread.join();
+    return result;
+}
 
 }  // namespace ui::testing

@@ -34,10 +34,14 @@ constexpr DWORD kChunkBytes = 16 * 1024;
 // The longest request target taken, libcurl's bound on a URL: both builds refuse the same addresses.
 constexpr std::size_t kMaxTargetBytes = 8'000'000;
 
+// The program's texts are code page 932 whatever the system's ANSI code page is.
 std::wstring Wide(std::string_view text)
 {
-    // Host names and agent names are ASCII; the layer percent-encodes everything else it sends.
-    return std::wstring(text.begin(), text.end());
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(932, 0, text.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(932, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
 }
 
 void SetTimeout(HINTERNET handle, DWORD option, std::chrono::milliseconds limit)
@@ -243,7 +247,10 @@ struct Request::Impl {
             if (connection == nullptr) throw InternetError("the internet library could not open a connection");
         }
         const DWORD_PTR context = Requests().Add(pending);
-        const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_AUTO_REDIRECT | (secure ? INTERNET_FLAG_SECURE : 0);
+        // Always from the server, and as on Linux nothing kept: no page in the user's internet cache
+        // (the polls fetch one every 15 seconds), no cookie sent or stored, no dialog of WinINet's.
+        const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES |
+                            INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT | (secure ? INTERNET_FLAG_SECURE : 0);
         request = HttpOpenRequestA(connection, "GET", target.c_str(), nullptr, nullptr, nullptr, flags, context);
         if (request == nullptr) {
             Registry& registry = Requests();

@@ -12,8 +12,8 @@ namespace {
 
 class ShellExecuteShell : public ShellService {
 public:
-    // ShellExecuteW itself, but without the system's own box on failure: the box is the one every
-    // platform shows, and a test records it.
+    // The shell's "open" (ShellExecuteExW), without the system's own box on failure: the box is the
+    // one every platform shows, and a test records it.
     void Open(const AnsiString& url, ui::Dialog* owner) override
     {
         const std::u16string wide = codepage::Cp932ToUtf16(url);

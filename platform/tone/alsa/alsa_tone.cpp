@@ -3,25 +3,19 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <functional>
 #include <mutex>
-#include <optional>
-#include <system_error>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/threads/threads.h"
 #include "platform/tone/sine_tone.h"
 
 namespace tone {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr unsigned kRate = kSampleRate;
@@ -39,20 +33,8 @@ void SilenceAlsaErrors()
     std::call_once(once, [] { snd_lib_error_set_handler(Quiet); });
 }
 
-// One tone, between its caller and its player thread.
-struct Playback {
-    Playback(int frequencyHz, int durationMs) : frequencyHz(frequencyHz), durationMs(durationMs) {}
-
-    int frequencyHz;
-    int durationMs;
-    std::atomic<bool> abandoned{false};  // the caller has returned: drop the tone and let the device go
-    // Guarded by the device's mutex.
-    bool sounding = false;
-    std::optional<ToneOutcome> outcome;  // set once the player has let the device go
-};
-
-// The device is the player's until its outcome is set; every call returns within a slice, except
-// where a plugin or the system blocks, which only the caller's own bound gets past.
+// Every call returns within a slice, except where a plugin or the system blocks, which only the
+// caller's own bound gets past.
 class Player {
 public:
     explicit Player(Playback& tone) : tone_(tone), frames_(ToneFrames(tone.durationMs)) {}
@@ -61,16 +43,16 @@ public:
         if (pcm_) snd_pcm_close(pcm_);  // drops what the device still holds
     }
 
-    // Calls sounding once the device is open and set up.
-    ToneOutcome Run(const std::string& deviceName, const std::function<void()>& sounding)
+    // Ends the tone once the device is had; the device itself goes with the player.
+    void Run(const std::string& deviceName)
     {
-        if (!Open(deviceName)) return ToneOutcome::Skipped;
-        sounding();
-        return WriteTone() && PlayOut() ? ToneOutcome::Played : ToneOutcome::Dropped;
+        if (!Open(deviceName)) return;
+        tone_.Sounding();
+        tone_.Ended(WriteTone() && PlayOut() ? ToneOutcome::Played : ToneOutcome::Dropped);
     }
 
 private:
-    bool Wanted() const { return !tone_.abandoned; }
+    bool Wanted() const { return tone_.Wanted(); }
 
     // A device held by another program answers busy at once; it is asked again until the caller gives up.
     bool Open(const std::string& deviceName)
@@ -133,69 +115,12 @@ private:
 
 }  // namespace
 
-struct AlsaTone::Device {
-    explicit Device(std::string name) : name(std::move(name)) {}
-
-    // The player thread's body; the thread owns its share of the device and of the tone.
-    static void Play(const std::shared_ptr<Device>& device, const std::shared_ptr<Playback>& tone)
-    {
-        const ToneOutcome outcome = Player(*tone).Run(device->name, [&] {
-            std::lock_guard lock(device->mutex);
-            tone->sounding = true;
-            device->changed.notify_all();
-        });
-        std::lock_guard lock(device->mutex);
-        tone->outcome = outcome;
-        device->playing.reset();
-        device->changed.notify_all();
-    }
-
-    const std::string name;
-    std::mutex mutex;
-    std::condition_variable_any changed;
-    std::shared_ptr<Playback> playing;  // the tone whose player holds the device
-};
-
-AlsaTone::AlsaTone(std::string device) : device_(std::make_shared<Device>(std::move(device))) {}
-
-ToneOutcome AlsaTone::Play(int frequencyHz, int durationMs, std::stop_token stop)
+AlsaTone::AlsaTone(std::string device)
+    : TonePlayer([device = std::move(device)](Playback& tone) {
+          SilenceAlsaErrors();
+          Player(tone).Run(device);
+      })
 {
-    if (durationMs <= 0) return ToneOutcome::Played;
-    if (stop.stop_requested()) return ToneOutcome::Dropped;
-    SilenceAlsaErrors();
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point deviceDeadline = start + milliseconds(kDeviceWaitMs);
-    const Clock::time_point toneDeadline = start + milliseconds(durationMs + kToneMarginMs);
-    Device& device = *device_;
-
-    std::unique_lock lock(device.mutex);
-    // The player of the tone before lets the device go as soon as it has ended it.
-    if (!device.changed.wait_until(lock, stop, deviceDeadline, [&] { return !device.playing; })) {
-        return stop.stop_requested() ? ToneOutcome::Dropped : ToneOutcome::Skipped;
-    }
-    auto tone = std::make_shared<Playback>(frequencyHz, durationMs);
-    device.playing = tone;
-    try {
-        threads::Start([device = device_, tone] { Device::Play(device, tone); }).detach();
-    } catch (const std::system_error&) {
-        device.playing.reset();
-        return ToneOutcome::Skipped;
-    }
-    const bool opened =
-        device.changed.wait_until(lock, stop, deviceDeadline, [&] { return tone->sounding || tone->outcome; });
-    const bool ended =
-        opened && device.changed.wait_until(lock, stop, toneDeadline, [&] { return tone->outcome.has_value(); });
-    if (ended) return *tone->outcome;
-    tone->abandoned = true;
-    return tone->sounding || stop.stop_requested() ? ToneOutcome::Dropped : ToneOutcome::Skipped;
-}
-
-void AlsaTone::EndTones()
-{
-    Device& device = *device_;
-    std::unique_lock lock(device.mutex);
-    if (device.playing) device.playing->abandoned = true;
-    device.changed.wait_for(lock, milliseconds(kDeviceWaitMs), [&] { return !device.playing; });
 }
 
 }  // namespace tone

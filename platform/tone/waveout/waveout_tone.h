@@ -1,55 +1,59 @@
 // The tone as a sine wave through waveOut (mono, 48 kHz, 16 bit). Beep plays nothing under Wine
 // and goes to the sound device on current Windows anyway; waveOut plays, and can be recorded.
 //
-// The caller's thread plays its tone and waits on the buffer's end and on an end event of the tone's
-// own together, which the stop signal and EndTones set; the tone's bound ends the wait whatever the
-// device does. The device opens on a thread of its own, as an opening can hang inside the system:
-// the caller waits for it beside the end event, within the tone's bound, and an opening that comes
-// too late closes its device itself.
+// The player thread (tone_player.h) opens the device, writes the tone as one buffer and waits on the
+// device's done signal a slice at a time while its caller still wants the tone; then it resets the
+// device, unprepares the buffer and closes the device. The device, the buffer's header and its
+// samples are that thread's alone: any of these calls may hang in a stalled driver, and holds that
+// thread alone. They are freed only once the device has given the buffer back and closed, and kept
+// for the rest of the process otherwise, so a device that still holds the buffer never reads or
+// writes freed memory.
 #pragma once
 
-#include <condition_variable>
+#include <cstdint>
 #include <functional>
-#include <mutex>
-#include <stop_token>
-#include <vector>
+#include <memory>
+#include <span>
 
-#include "platform/tone/tone.h"
+#include "platform/tone/tone_player.h"
 
 namespace tone {
 
-enum class ToneOutcome {
-    Played,   // the device played the whole tone
-    Skipped,  // no device, or none opened within the tone's bound: silence
-    Dropped,  // ended early: stop raised, EndTones, the device failed, or the tone's bound passed
-};
-
-// How the device opens and closes: waveOutOpen (with CALLBACK_EVENT) and waveOutClose, unless a test
-// stands in for them. open returns waveOutOpen's result.
-struct WaveOutCalls {
-    std::function<unsigned(void** out, unsigned device, const void* format, void* event)> open;
-    std::function<void(void* out)> close;
-};
-
-class WaveOutTone : public ToneService {
+// One waveOut device for one tone, as the player calls it: winmm's functions on Windows
+// (winmm_device.h), a test's script elsewhere. Each call answers as its waveOut function does.
+class WaveOutDevice {
 public:
-    // The device as waveOutOpen numbers it; the default is the wave mapper (the user's choice).
-    explicit WaveOutTone(unsigned device = kWaveMapper, WaveOutCalls calls = {});
+    static constexpr unsigned kNoError = 0;        // MMSYSERR_NOERROR
+    static constexpr unsigned kStillPlaying = 33;  // WAVERR_STILLPLAYING
 
-    void Beep(int frequencyHz, int durationMs, std::stop_token stop) override { Play(frequencyHz, durationMs, stop); }
-    void EndTones() override;
-    ToneOutcome Play(int frequencyHz, int durationMs, std::stop_token stop = {});
+    // Holds the device's done signal and the buffer's header: destroyed only once the device is
+    // closed, or was never opened.
+    virtual ~WaveOutDevice() = default;
+    // waveOutOpen of the device numbered deviceId, for mono 16-bit PCM at kSampleRate, which signals
+    // the done signal (CALLBACK_EVENT).
+    virtual unsigned Open(unsigned deviceId) = 0;
+    // waveOutPrepareHeader of a header over samples, which stay where they are until it is unprepared.
+    virtual unsigned Prepare(std::span<std::int16_t> samples) = 0;
+    virtual unsigned Write() = 0;  // waveOutWrite of that header
+    // Whether the device has marked the buffer done (WHDR_DONE).
+    virtual bool Done() const = 0;
+    // Waits up to timeoutMs for the done signal, which the device gives as a buffer ends, and as it
+    // opens and closes.
+    virtual void WaitForDone(int timeoutMs) = 0;
+    virtual unsigned Reset() = 0;      // waveOutReset
+    virtual unsigned Unprepare() = 0;  // waveOutUnprepareHeader of that header
+    virtual unsigned Close() = 0;      // waveOutClose
+};
 
+// Makes a device for each tone; nullptr when there is none to be had.
+using WaveOutDevices = std::function<std::unique_ptr<WaveOutDevice>()>;
+
+class WaveOutTone : public TonePlayer {
+public:
+    // The wave mapper: the device of the user's choice.
     static constexpr unsigned kWaveMapper = 0xFFFFFFFF;
 
-private:
-    class Sounding;
-
-    const unsigned device_;
-    const WaveOutCalls calls_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<void*> endEvents_;  // of the tones that sound now
+    explicit WaveOutTone(WaveOutDevices devices, unsigned deviceId = kWaveMapper);
 };
 
 }  // namespace tone

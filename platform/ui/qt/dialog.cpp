@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "platform/ui/detail/guarded_entry.h"
 #include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/qt/detail/controls.h"
@@ -17,13 +18,6 @@ namespace ui {
 namespace {
 
 constexpr int kIconPixels = 32;
-
-// The dialogs whose modal loops are running, innermost last: the owner of a dialog run without one.
-std::vector<Dialog*>& ModalRuns()
-{
-    static std::vector<Dialog*> runs;
-    return runs;
-}
 
 Qt::WindowFlags WindowFlags(unsigned styles)
 {
@@ -70,16 +64,6 @@ QIcon WindowIcon(const Icon& big, const Icon& small)
 
 }  // namespace
 
-namespace detail {
-
-std::function<void(Dialog&)>& ModalHook()
-{
-    static std::function<void(Dialog&)> hook;
-    return hook;
-}
-
-}  // namespace detail
-
 Dialog::State::Control* Dialog::State::FindWidget(const QWidget* widget)
 {
     for (Control& entry : controls) {
@@ -99,7 +83,8 @@ void Dialog::BuildWindow()
 {
     State& state = *state_;
     if (state.window) return;
-    state.owner = requestedOwner_ ? requestedOwner_ : (ModalRuns().empty() ? nullptr : ModalRuns().back());
+    state.owner =
+        requestedOwner_ ? requestedOwner_ : (detail::ModalRuns().empty() ? nullptr : detail::ModalRuns().back());
     state.result = 0;
 
     detail::UseDialogFaceForApplication();
@@ -117,7 +102,8 @@ void Dialog::BuildWindow()
         window->setFixedSize(client.width, client.height);
     }
 
-    const detail::Notify notify = [this](Message& message) { Dispatch(message); };
+    // Every control's notification comes from one of Qt's event handlers or signals.
+    const detail::Notify notify = [this](Message& message) { detail::RunGuarded(this, [&] { Dispatch(message); }); };
     for (const ControlTemplate& control : template_.controls) {
         QWidget* widget = detail::CreateControl(control, window, notify);
         const PixelRect place = MapDialogRect(state.units, control.x, control.y, control.cx, control.cy);
@@ -141,23 +127,31 @@ void Dialog::BuildWindow()
     if (template_.styles & kSystemMenu) state.systemMenu = StandardWindowMenu(template_.styles);
     window->setWindowIcon(WindowIcon(state.bigIcon, state.smallIcon));
     state.handOff = std::make_shared<detail::HandOffTarget>();
+    state.handOff->window = this;
     state.handOff->open = true;
     state.open = true;
 
-    DoDataExchange(Exchange::Load);
-    if (OnInitDialog()) {
-        for (const State::Control& entry : state.controls) {
-            if ((entry.control->styles & kTabStop) && entry.widget->isEnabled() && entry.widget->isVisibleTo(window)) {
-                entry.widget->setFocus();
-                break;
+    // As the dialog manager runs it inside WM_INITDIALOG: an initialisation that raises is reported
+    // there, and the window opens as far as it got.
+    detail::RunGuarded(this, [&] {
+        DoDataExchange(Exchange::Load);
+        if (OnInitDialog()) {
+            for (const State::Control& entry : state.controls) {
+                if ((entry.control->styles & kTabStop) && entry.widget->isEnabled() &&
+                    entry.widget->isVisibleTo(window)) {
+                    entry.widget->setFocus();
+                    break;
+                }
             }
         }
-    }
-    for (const State::Control& entry : state.controls) {
-        Message message{Event::ControlColour, entry.control->id};
-        Dispatch(message);
-        if (message.textColour) detail::SetTextColour(entry.widget, *message.textColour);
-    }
+        // A handler may destroy the window, and the controls with it.
+        for (std::size_t i = 0; state.window && i < state.controls.size(); ++i) {
+            Message message{Event::ControlColour, state.controls[i].control->id};
+            Dispatch(message);
+            if (state.window && message.textColour)
+                detail::SetTextColour(state.controls[i].widget, *message.textColour);
+        }
+    });
 
     std::vector<std::function<void()>> pending;
     pending.swap(state.pendingPosts);
@@ -168,12 +162,12 @@ int Dialog::RunModal()
 {
     BuildWindow();
     if (const auto& hook = detail::ModalHook()) Post([this, hook] { hook(*this); });
-    ModalRuns().push_back(this);
+    detail::ModalRuns().push_back(this);
     {
         const detail::StandardCursorScope standardCursor;
         if (state_->open) state_->window->exec();
     }
-    ModalRuns().pop_back();
+    detail::ModalRuns().pop_back();
     const int result = state_->result;
     DestroyWindow();
     return result;
@@ -349,7 +343,9 @@ void Dialog::Post(std::function<void()> call)
         return;
     }
     QTimer::singleShot(0, state_->window.data(), [this, call = std::move(call)] {
-        if (state_->open) call();
+        detail::RunGuarded(this, [&] {
+            if (state_->open) call();
+        });
     });
 }
 

@@ -2,9 +2,9 @@
 
 #include <QMessageBox>
 
+#include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/qt/detail/dialog_font.h"
 #include "platform/ui/qt/detail/qt_text.h"
-#include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/qt/widgets.h"
 
 namespace ui {

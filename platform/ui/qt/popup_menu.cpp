@@ -3,9 +3,9 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/qt/detail/dialog_font.h"
 #include "platform/ui/qt/detail/qt_text.h"
-#include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/qt/widgets.h"
 
 namespace ui {

@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include "platform/ui/detail/guarded_entry.h"
+
 namespace ui::detail {
 
 bool HasUiThread() { return QCoreApplication::instance() != nullptr; }
@@ -16,7 +18,8 @@ bool OnUiThread()
 
 void PostToUiThread(std::function<void()> call)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [call = std::move(call)] { RunGuarded(nullptr, call); }, Qt::QueuedConnection);
 }
 
 }  // namespace ui::detail

@@ -30,6 +30,7 @@ struct Application::State {
 
 Application::Application(int&, char**) : state_(std::make_unique<State>()) { detail::StartUiThread(); }
 
-Application::~Application() = default;
+// Calls still queued for the user-interface thread go with it, unrun, as Qt's posted events do.
+Application::~Application() { detail::EndUiThread(); }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/detail/guarded_entry.h"
 #include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/win32/detail/accessible_name.h"
@@ -25,13 +26,6 @@ namespace {
 // Runs the calls of Post, one per message.
 constexpr UINT kRunPostedCall = WM_APP + 1;
 
-// The dialogs whose modal loops are running, innermost last: the owner of a dialog run without one.
-std::vector<Dialog*>& ModalRuns()
-{
-    static std::vector<Dialog*> runs;
-    return runs;
-}
-
 BaseUnits BaseUnitsOf(HWND window)
 {
     RECT units{0, 0, 4, 8};
@@ -44,12 +38,6 @@ void SetResult(HWND window, LRESULT result) { SetWindowLongPtrW(window, DWLP_MSG
 }  // namespace
 
 namespace detail {
-
-std::function<void(Dialog&)>& ModalHook()
-{
-    static std::function<void(Dialog&)> hook;
-    return hook;
-}
 
 std::vector<HWND>& ModelessWindows()
 {
@@ -84,6 +72,7 @@ void DialogAccess::Initialise(Dialog& dialog, HWND window)
     }
     ShowIcons(state);
     state.handOff = std::make_shared<HandOffTarget>();
+    state.handOff->window = &dialog;
     state.handOff->open = true;
     state.open = true;
 }
@@ -149,6 +138,17 @@ void SendContextMenu(Dialog& dialog, HWND list, int id)
 
 INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    Dialog* dialog = message == WM_INITDIALOG ? reinterpret_cast<Dialog*>(lParam)
+                                              : reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    INT_PTR result = FALSE;
+    // A message whose handling failed counts as handled: the dialog manager's own handling of it
+    // (WM_CLOSE's cancel, a window menu command) would go on with a command that has just failed.
+    if (!RunGuarded(dialog, [&] { result = Handle(window, message, wParam, lParam); })) return TRUE;
+    return result;
+}
+
+INT_PTR DialogAccess::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(window, DWLP_USER, lParam);
         auto& dialog = *reinterpret_cast<Dialog*>(lParam);
@@ -157,10 +157,11 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
         dialog.DoDataExchange(Exchange::Load);
         const bool defaultFocus = dialog.OnInitDialog();
         ShowAppendedMenuItems(state);
-        for (Dialog::State::Control& entry : state.controls) {
-            Message colour{Event::ControlColour, entry.control->id};
+        // A handler may destroy the window, and the controls with it.
+        for (std::size_t i = 0; state.window == window && i < state.controls.size(); ++i) {
+            Message colour{Event::ControlColour, state.controls[i].control->id};
             dialog.Dispatch(colour);
-            entry.textColour = colour.textColour;
+            if (state.window == window) state.controls[i].textColour = colour.textColour;
         }
         std::vector<std::function<void()>> pending;
         pending.swap(state.pendingPosts);
@@ -191,6 +192,10 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
         switch (header->code) {
         case NM_RCLICK:
         case NM_DBLCLK: {
+            // Only a list view sends these with the row (NMITEMACTIVATE); other senders' carry no more
+            // than the header.
+            const Dialog::State::Control* from = state.FindControlWindow(header->hwndFrom);
+            if (!from || from->window != header->hwndFrom || from->control->kind != ControlKind::ListView) return FALSE;
             Message notification{header->code == NM_RCLICK ? Event::RightClick : Event::DoubleClick, id,
                                  reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem};
             dialog->Dispatch(notification);
@@ -225,7 +230,6 @@ INT_PTR CALLBACK DialogAccess::Procedure(HWND window, UINT message, WPARAM wPara
         return TRUE;
     }
     case WM_SYSCOMMAND: {
-        if (state.inputBlocked && (wParam & 0xFFF0) == SC_CLOSE) return TRUE;
         if (IsRowMenuKeyRelease(state, wParam, lParam)) return TRUE;
         state.systemCommandPosition = lParam;
         Message command{Event::SystemCommand, static_cast<int>(wParam)};
@@ -322,7 +326,8 @@ void Dialog::BuildWindow()
 {
     State& state = *state_;
     detail::StartUiThread();
-    state.owner = requestedOwner_ ? requestedOwner_ : (ModalRuns().empty() ? nullptr : ModalRuns().back());
+    state.owner =
+        requestedOwner_ ? requestedOwner_ : (detail::ModalRuns().empty() ? nullptr : detail::ModalRuns().back());
     state.result = 0;
     state.templateBytes = detail::BuildDialogTemplate(template_);
 }
@@ -334,14 +339,14 @@ int Dialog::RunModal()
     BuildWindow();
     state.modal = true;
     HWND owner = state.owner ? DialogHandle(*state.owner) : nullptr;
-    ModalRuns().push_back(this);
+    detail::ModalRuns().push_back(this);
     {
         const detail::StandardCursorScope standardCursor;
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                                 reinterpret_cast<LPCDLGTEMPLATEW>(state.templateBytes.data()), owner,
                                 detail::DialogAccess::Procedure, reinterpret_cast<LPARAM>(this));
     }
-    ModalRuns().pop_back();
+    detail::ModalRuns().pop_back();
     state.modal = false;
     const int result = state.result;
     DestroyWindow();

@@ -9,15 +9,19 @@ namespace ui::detail {
 
 namespace {
 
+bool IsFrameInput(UINT message) { return message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK; }
+
 bool IsUserInput(UINT message)
 {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_CONTEXTMENU;
+           IsFrameInput(message) || message == WM_CONTEXTMENU;
 }
 
 // Keeps the user's input away from one window and its controls for as long as it lives, in whichever
 // message loop the thread runs meanwhile (a hook on the messages the thread takes from its queue turns
-// that input into WM_NULL), and the dialog ignores its close box.
+// that input into WM_NULL), and the dialog ignores its close box. The window's own frame still takes
+// the mouse, so that its buttons and its caption minimise, restore, move and size it; its close box
+// asks for the dialog's Cancel, which the dialog refuses meanwhile.
 class InputBlock {
 public:
     explicit InputBlock(Dialog& window) : state_(DialogAccess::Of(window)), outer_(active)
@@ -39,7 +43,9 @@ private:
     bool Blocks(const MSG& message) const
     {
         HWND window = state_.window;
-        return window && IsUserInput(message.message) && (message.hwnd == window || IsChild(window, message.hwnd));
+        if (!window || !IsUserInput(message.message)) return false;
+        if (message.hwnd == window) return !IsFrameInput(message.message);
+        return IsChild(window, message.hwnd);
     }
 
     static LRESULT CALLBACK DropBlockedInput(int code, WPARAM removal, LPARAM parameter)
@@ -64,14 +70,15 @@ private:
 thread_local InputBlock* InputBlock::active = nullptr;
 
 // Runs the thread's messages until done is set, or until a WM_QUIT, which is put back for the loop
-// outside.
+// outside. The end is looked at before each message: a queue that never runs dry (a call that posts
+// the next) would otherwise hold the command, and the input that follows its end would be dropped.
 void RunMessagesUntil(HANDLE done)
 {
     for (;;) {
         const DWORD woken = MsgWaitForMultipleObjectsEx(1, &done, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woken != WAIT_OBJECT_0 + 1) return;
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (WaitForSingleObject(done, 0) == WAIT_TIMEOUT && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(message.wParam));
                 return;

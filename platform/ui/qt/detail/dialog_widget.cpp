@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
+#include "platform/ui/detail/guarded_entry.h"
 #include "platform/ui/qt/detail/dialog_state.h"
 #include "platform/ui/qt/detail/image_data.h"
 
@@ -24,7 +25,10 @@ void DialogWidget::SendClickIfEnabled(int id)
     dialog_.Dispatch(message);
 }
 
-void DialogWidget::reject() { SendClickIfEnabled(kIdCancel); }
+void DialogWidget::reject()
+{
+    RunGuarded(&dialog_, [&] { SendClickIfEnabled(kIdCancel); });
+}
 
 void DialogWidget::keyPressEvent(QKeyEvent* event)
 {
@@ -32,54 +36,62 @@ void DialogWidget::keyPressEvent(QKeyEvent* event)
     // presses itself on Enter), and only once the input method has declined it: the platform hands
     // each key to the input method before any widget sees it, and the input method keeps the Enter
     // that commits a conversion and the Escape that undoes one.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: SendClickIfEnabled(dialog_.state_->defaultButton); return;
-    case Qt::Key_Escape: SendClickIfEnabled(kIdCancel); return;
-    default: QDialog::keyPressEvent(event);
-    }
+    RunGuarded(&dialog_, [&] {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: SendClickIfEnabled(dialog_.state_->defaultButton); return;
+        case Qt::Key_Escape: SendClickIfEnabled(kIdCancel); return;
+        default: QDialog::keyPressEvent(event);
+        }
+    });
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event)
 {
     // The close box asks the dialog to cancel; the dialog decides whether the window closes.
     event->ignore();
-    if (dialog_.state_->open) SendClickIfEnabled(kIdCancel);
+    RunGuarded(&dialog_, [&] {
+        if (dialog_.state_->open) SendClickIfEnabled(kIdCancel);
+    });
 }
 
 void DialogWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
     if (event->reason() != QContextMenuEvent::Mouse || childAt(event->pos())) return;
-    const Dialog::State& state = *dialog_.state_;
-    if (!state.systemMenu) return;
-    const QPoint at = event->globalPos();
-    const int command = CurrentPopupMenuService().Track(*state.systemMenu, {at.x(), at.y()}, dialog_);
-    if (command == 0) return;
-    Dialog& dialog = dialog_;
-    dialog.Post([&dialog, command] {
-        Message message{Event::SystemCommand, command};
-        dialog.Dispatch(message);
+    RunGuarded(&dialog_, [&] {
+        const Dialog::State& state = *dialog_.state_;
+        if (!state.systemMenu) return;
+        const QPoint at = event->globalPos();
+        const int command = CurrentPopupMenuService().Track(*state.systemMenu, {at.x(), at.y()}, dialog_);
+        if (command == 0) return;
+        Dialog& dialog = dialog_;
+        dialog.Post([&dialog, command] {
+            Message message{Event::SystemCommand, command};
+            dialog.Dispatch(message);
+        });
     });
 }
 
 void DialogWidget::enterEvent(QEnterEvent* event)
 {
     QDialog::enterEvent(event);
-    SendSetCursor(0, this);
+    RunGuarded(&dialog_, [&] { SendSetCursor(0, this); });
 }
 
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (Dialog::State::Control* entry = dialog_.state_->FindWidget(widget)) {
-            if (event->type() == QEvent::Enter) {
-                SendSetCursor(entry->control->id, widget);
-            } else {
-                SendSetCursor(0, this);  // back over the free area, or gone from the window
+        RunGuarded(&dialog_, [&] {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (Dialog::State::Control* entry = dialog_.state_->FindWidget(widget)) {
+                if (event->type() == QEvent::Enter) {
+                    SendSetCursor(entry->control->id, widget);
+                } else {
+                    SendSetCursor(0, this);  // back over the free area, or gone from the window
+                }
             }
-        }
+        });
     }
     return QDialog::eventFilter(watched, event);
 }

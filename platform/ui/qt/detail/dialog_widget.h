@@ -1,5 +1,5 @@
 // The window of a Dialog: turns the keyboard, the close box, right clicks on the free area and the
-// mouse entering controls into the dialog's messages.
+// mouse entering controls into the dialog's messages. Each handler guards its own entry from Qt.
 #pragma once
 
 #include <QDialog>

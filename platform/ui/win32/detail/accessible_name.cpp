@@ -3,7 +3,12 @@
 #include <oleacc.h>
 
 #include <atomic>
+#include <new>
+#include <optional>
 #include <utility>
+
+#include "platform/ui/detail/guarded_entry.h"
+#include "platform/ui/win32/detail/dialog_state.h"
 
 namespace ui::detail {
 
@@ -163,20 +168,34 @@ private:
 
 constexpr UINT_PTR kNameSubclass = 1;
 
+// The named object's reference for WM_GETOBJECT; none where the system gives no object of its own.
+std::optional<LRESULT> NamedObject(HWND window, WPARAM wParam, const std::wstring& name)
+{
+    std::wstring kept = name;  // copied before the system's object is held, so that a failure leaks nothing
+    IAccessible* system = nullptr;
+    if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&system)))) {
+        return std::nullopt;
+    }
+    auto* named = new (std::nothrow) NamedAccessible(window, system, std::move(kept));
+    if (!named) {
+        system->Release();
+        return std::nullopt;
+    }
+    const LRESULT reference = LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(named));
+    named->Release();  // the reference holds its own count
+    return reference;
+}
+
 LRESULT CALLBACK AnswerWithName(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
     const auto* name = reinterpret_cast<const std::wstring*>(data);
     // The object id is a DWORD: on 64-bit Windows lParam may carry it sign-extended or not.
     if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
-        IAccessible* system = nullptr;
-        if (SUCCEEDED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
-                                                reinterpret_cast<void**>(&system)))) {
-            auto* named = new NamedAccessible(window, system, *name);
-            const LRESULT reference =
-                LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(named));
-            named->Release();  // the reference holds its own count
-            return reference;
-        }
+        // Without the named object the client gets the system's own.
+        std::optional<LRESULT> reference;
+        RunGuarded(DialogAccess::OfWindow(GetParent(window)), [&] { reference = NamedObject(window, wParam, *name); });
+        if (reference) return *reference;
     }
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, AnswerWithName, kNameSubclass);

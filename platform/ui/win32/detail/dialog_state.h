@@ -72,8 +72,15 @@ namespace detail {
 struct DialogAccess {
     using State = Dialog::State;
     static Dialog::State& Of(const Dialog& dialog) { return *dialog.state_; }
+    // The dialog whose window it is, or nullptr.
+    static Dialog* OfWindow(HWND window)
+    {
+        auto* dialog = reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
+        return dialog && dialog->state_->window == window ? dialog : nullptr;
+    }
     static void Dispatch(Dialog& dialog, Message& message) { dialog.Dispatch(message); }
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // inside the guard
     static void Initialise(Dialog& dialog, HWND window);
 };
 

@@ -140,7 +140,7 @@ std::vector<DWORD> BuildDialogTemplate(const DialogTemplate& dialogTemplate)
     writer.Word(static_cast<WORD>(dialogTemplate.pointSize));
     writer.Word(FW_NORMAL);
     writer.Word(MAKEWORD(FALSE, DEFAULT_CHARSET));  // italic, charset
-    writer.Text(std::wstring(dialogTemplate.fontFace.begin(), dialogTemplate.fontFace.end()));
+    writer.Text(TemplateText(dialogTemplate.fontFace));
 
     for (const ControlTemplate& control : dialogTemplate.controls) {
         writer.AlignToDword();

@@ -6,4 +6,8 @@ namespace ui::detail {
 // window that takes the hand-off's calls created. Every dialog's window starts it.
 void StartUiThread();
 
+// The application's end: the calls not yet run are destroyed without running, and later ones are
+// refused, until a window starts the thread again.
+void EndUiThread();
+
 }  // namespace ui::detail
