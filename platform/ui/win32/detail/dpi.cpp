@@ -35,6 +35,18 @@ const DpiCalls& Calls()
     return calls;
 }
 
+int IconSize(const DialogState& state, bool big)
+{
+    return SystemMetricForDpi(big ? SM_CXICON : SM_CXSMICON, state.dpi);
+}
+
+int ResourceId(std::string_view text)
+{
+    int id = 0;
+    std::from_chars(text.data(), text.data() + text.size(), id);
+    return id;
+}
+
 int SystemDpi()
 {
     HDC screen = GetDC(nullptr);
@@ -59,22 +71,6 @@ int SystemMetricForDpi(int index, int dpi)
 
 int ToDpi(int basePixels, int dpi) { return ui::MulDiv(basePixels, dpi, kBaseDpi); }
 int FromDpi(int pixels, int dpi) { return ui::MulDiv(pixels, kBaseDpi, dpi); }
-
-namespace {
-
-int IconSize(const DialogState& state, bool big)
-{
-    return SystemMetricForDpi(big ? SM_CXICON : SM_CXSMICON, state.dpi);
-}
-
-int ResourceId(std::string_view text)
-{
-    int id = 0;
-    std::from_chars(text.data(), text.data() + text.size(), id);
-    return id;
-}
-
-}  // namespace
 
 HICON WindowIcon(const DialogState& state, bool big)
 {
