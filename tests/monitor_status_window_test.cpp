@@ -106,6 +106,22 @@ protected:
     }
     AnsiString Text(int id) const { return window->GetControlText(id); }
     void TypeNickname(const char* utf8) { window->SetControlText(kNickname, Ansi(utf8)); }
+    // While the thread of the window before is still held by its tone: closing and opening another,
+    // which then polls, and ending the monitor each return within a second.
+    void ExpectCloseReopenAndEndAtOnce()
+    {
+        Clock::time_point start = Clock::now();
+        Close();
+        Open();  // its start-up waits for the thread of the window before
+        EXPECT_LT(MillisecondsSince(start), 1000);
+        const int pollsBefore = polls.Polls();
+        polls.WaitForPolls(pollsBefore + 1);
+
+        Close();
+        start = Clock::now();
+        EndStatusMonitor();
+        EXPECT_LT(MillisecondsSince(start), 1000);
+    }
 
     test::ItemSite site;
     test::PollStepper polls;
@@ -487,17 +503,7 @@ TEST_F(StatusWindowTest, AToneWhoseDeviceHangsInItsTeardownHoldsNoWindow)
     EXPECT_EQ(Text(kCandidate), Ansi("落札候補外"));
     ASSERT_TRUE(device.WaitForHang("close"));
 
-    start = Clock::now();
-    Close();
-    Open();  // its start-up waits for the thread of the window before
-    EXPECT_LT(MillisecondsSince(start), 1000);
-    const int pollsBefore = polls.Polls();
-    polls.WaitForPolls(pollsBefore + 1);
-
-    Close();
-    start = Clock::now();
-    EndStatusMonitor();
-    EXPECT_LT(MillisecondsSince(start), 1000);
+    ExpectCloseReopenAndEndAtOnce();
     EXPECT_EQ(device.Alive(), 1) << "freed while the device was closing";
     EXPECT_EQ(device.Faults(), std::vector<std::string>{});
 }
@@ -534,17 +540,7 @@ TEST_F(HungToneTest, ClosingDuringTheToneThenOpeningAnotherAndEndingReturnAtOnce
     polls.clock().Advance(kPollIntervalMs);
     test::ServeUntil([&] { return device.Receiving(); });  // the drop-out tone is sounding
 
-    Clock::time_point start = Clock::now();
-    Close();
-    Open();  // its start-up waits for the thread of the window before
-    EXPECT_LT(MillisecondsSince(start), 1000);
-    const int pollsBefore = polls.Polls();
-    polls.WaitForPolls(pollsBefore + 1);
-
-    Close();
-    start = Clock::now();
-    EndStatusMonitor();
-    EXPECT_LT(MillisecondsSince(start), 1000);
+    ExpectCloseReopenAndEndAtOnce();
 }
 
 #endif
