@@ -2,8 +2,8 @@
 // as a user drives it (tests/support/win32/program_windows.h). It searches まとめ against auction-sim,
 // saves the main window once the list is filled, bids on the first listed item without a buy-it-now
 // price through the simulator's control interface as "kobanto_demo", watches that item from the row's
-// context menu with that nickname and the alerts on, and saves the status window after its third poll,
-// the first to scan for the nickname typed when the window opened (the program's own polls, 15 s
+// context menu with that nickname and the alerts on, and saves the status window after its second poll,
+// the first to check the nickname typed when the window opened (the program's own polls, 15 s
 // apart). Without STATUS.png it saves the main window only and ends there (scripts/run --windows does
 // so once more at 144 DPI). scripts/run --windows runs it under Xvfb; built on request only:
 //   cmake --build build-windows --target kobanto-windows-picture kobanto tagpick
@@ -88,10 +88,10 @@ int main(int argc, char** argv)
     test::TypeText(test::Control(window, status::kNickname), kDemoNickname);
     test::Click(test::Control(window, status::kUseBeep));
     HWND candidate = test::Control(window, status::kCandidate);
-    if (!test::WaitUntil([&] { return !test::Text(candidate).empty(); }, 50s)) return Fail("no third poll");
+    if (!test::WaitUntil([&] { return !test::Text(candidate).empty(); }, 50s)) return Fail("no second poll");
     std::this_thread::sleep_for(500ms);
     if (!test::SaveWindowPicture(window, argv[3])) return Fail("could not save the status window");
-    std::printf("kobanto-windows-picture: the status window after its third poll (%s), saved to %s\n",
+    std::printf("kobanto-windows-picture: the status window after its second poll (%s), saved to %s\n",
                 test::Text(candidate).c_str(), argv[3]);
 
     test::Click(test::Control(window, status::kClose));

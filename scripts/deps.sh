@@ -10,7 +10,7 @@ KOBANTO_BUILD_PACKAGES=(
   fonts-ipafont-gothic
   dpkg-dev
 )
-KOBANTO_RUN_PACKAGES=(xvfb xauth)
+KOBANTO_RUN_PACKAGES=(xvfb xauth xdg-utils)
 KOBANTO_IME_PACKAGES=(xvfb dbus-daemon ibus ibus-mozc xdotool)
 KOBANTO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 KOBANTO_FORMAT_PACKAGES=(clang-format)
