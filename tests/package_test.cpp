@@ -59,12 +59,12 @@ TEST(Package, HoldsTheProgramsDeclaresTheirPackagesAndRunsWhereInstalled)
         if (entry.path().extension() == ".deb") deb = entry.path();
     ASSERT_EQ(deb.filename().string().rfind("kobanto_", 0), 0u) << packed.output;
 
-    // The run-time libraries' packages and the font, nothing of the build.
+    // The run-time libraries' packages, the font and Qt's translations, nothing of the build.
     const Finished depends = test::RunCommand("dpkg-deb -f " + Quoted(deb) + " Depends");
     ASSERT_EQ(depends.status, 0) << depends.output;
     const std::vector<std::string> names = PackageNames(depends.output.substr(0, depends.output.find('\n')));
-    for (const char* wanted :
-         {"libqt6widgets6", "libcurl4", "libasound2", "libcpp-httplib", "fonts-ipafont-gothic", "libc6"})
+    for (const char* wanted : {"libqt6widgets6", "libcurl4", "libasound2", "libcpp-httplib", "fonts-ipafont-gothic",
+                               "qt6-translations-l10n", "libc6"})
         EXPECT_TRUE(HasPackageStartingWith(names, wanted)) << wanted << " in " << depends.output;
     const Finished recommends = test::RunCommand("dpkg-deb -f " + Quoted(deb) + " Recommends");
     EXPECT_EQ(recommends.output, "ibus-mozc | fcitx5-mozc\n") << "an input method for typing Japanese";

@@ -1,6 +1,9 @@
 #include "platform/ui/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace ui {
 
@@ -23,10 +26,20 @@ const StandardOptions& WindowSystemOptions()
 }
 
 struct Application::State {
+    State(int& argc, char** argv) : application(argc, argv) {}
     QApplication application;
+    QTranslator qtWords;
 };
 
-Application::Application(int& argc, char** argv) : state_(new State{QApplication(argc, argv)}) {}
+// Qt's own words (an edit's context menu, a box's buttons) in the user's language, as the system's own
+// menus are on Windows. Installed before the first window, so that every menu is made in it; where the
+// locale has no translation, or none is installed, they stay English.
+Application::Application(int& argc, char** argv) : state_(new State(argc, argv))
+{
+    if (state_->qtWords.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&state_->qtWords);
+}
 
 Application::~Application() = default;
 

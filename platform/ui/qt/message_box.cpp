@@ -1,5 +1,7 @@
 #include "platform/ui/message_box.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 
 #include "platform/ui/detail/standard_cursor.h"
@@ -31,6 +33,9 @@ public:
                         owner ? DialogWindow(*owner) : nullptr);
         // Messages may carry text from the service's replies: never read it as markup.
         box.setTextFormat(Qt::PlainText);
+        // Windows draws text alone on a box's buttons; the styles of some desktops would add an icon to
+        // each (a tick on OK).
+        for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     }
