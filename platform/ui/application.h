@@ -1,6 +1,7 @@
 // The application object of the window system: made first on the user-interface thread, before any
 // dialog, and kept for as long as the program runs dialogs (CWinApp's start-up of the framework; on
-// Windows, InitCommonControlsEx with ICC_WIN95_CLASSES and CoInitialize).
+// Windows, InitCommonControlsEx with ICC_WIN95_CLASSES and CoInitialize; with Qt, also Qt's translation
+// of its own words for the user's locale).
 #pragma once
 
 #include <memory>
