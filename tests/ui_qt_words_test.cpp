@@ -1,6 +1,6 @@
 // What Qt itself draws beside the templates under the user's locale: the keyword edit's context menu
-// speaks the locale's language where Qt has a translation for it, English elsewhere, and a message
-// box's buttons carry text alone. The program's own start-up runs in child processes of this test,
+// speaks the locale's language where Qt has a translation for it, English elsewhere, and shows no
+// icons, and a message box's buttons carry text alone. The program's own start-up runs in child processes of this test,
 // each under the locale of one case (Qt reads it when the application object is made).
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -72,7 +72,9 @@ int ReportQtWords(int argc, char** argv)
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu) {
         for (const QAction* action : menu->actions()) {
-            if (!action->isSeparator()) std::printf("menu-item %s\n", Shown(action->text()).c_str());
+            if (action->isSeparator()) continue;
+            std::printf("menu-item %s%s\n", Shown(action->text()).c_str(),
+                        action->isIconVisibleInMenu() ? " +icon" : "");
         }
         menu->close();
     }

@@ -36,6 +36,8 @@ struct Application::State {
 // locale has no translation, or none is installed, they stay English.
 Application::Application(int& argc, char** argv) : state_(new State(argc, argv))
 {
+    // Menus show words alone, as Windows' and GNOME's do; some desktops' themes would add an icon.
+    QApplication::setAttribute(Qt::AA_DontShowIconsInMenus);
     if (state_->qtWords.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&state_->qtWords);
