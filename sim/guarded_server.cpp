@@ -1,8 +1,13 @@
 #include "sim/guarded_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace sim {
@@ -67,12 +72,37 @@ GuardedServer::GuardedServer(ServerLimits limits)
     set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits.idleTimeout).count());
 }
 
-int GuardedServer::Bind(const std::string& host, int port)
+int GuardedServer::Bind(const std::string& host, int port, std::error_code& error)
 {
-    const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
-    // The library listens with a backlog of 5, which a burst of connections overflows.
-    if (bound > 0) ::listen(svr_sock_, SOMAXCONN);
-    return bound;
+    // The socket is made here rather than by the library, whose default options on Linux include
+    // SO_REUSEPORT: with it a second server on the same port would start and take a share of the
+    // connections. SO_REUSEADDR alone lets a restart bind while the last run's connections are in
+    // TIME_WAIT, and still refuses a port that another socket listens on.
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return -1;
+    }
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0) {
+        error = std::error_code(errno, std::generic_category());
+        return -1;
+    }
+    const int yes = 1;
+    socklen_t length = sizeof address;
+    // The backlog is the system's largest: the library's own, 5, is overflowed by a burst of connections.
+    if (::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
+        ::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(sock, SOMAXCONN) != 0 || ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        ::close(sock);
+        return -1;
+    }
+    svr_sock_ = sock;  // what listen_after_bind() accepts on, as after the library's own bind
+    error.clear();
+    return ntohs(address.sin_port);
 }
 
 bool GuardedServer::Serve()

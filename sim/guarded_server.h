@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include <httplib.h>
 
@@ -15,8 +16,9 @@ class GuardedServer : public httplib::Server {
 public:
     explicit GuardedServer(ServerLimits limits = {});
 
-    // Listens on host:port (0: a free port); the port, or -1.
-    int Bind(const std::string& host, int port);
+    // Listens on host:port (0: a free port), an IPv4 address, as the only listener there: the port, or
+    // -1 with `error` saying why (std::errc::address_in_use: another socket listens on it).
+    int Bind(const std::string& host, int port, std::error_code& error);
     // Accepts connections until stop(); returns once no worker is left serving a request.
     bool Serve();
 

@@ -78,10 +78,14 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);  // a client that hangs up mid-reply must not end the process
 
     sim::GuardedServer server;
-    const int port = server.Bind(kHost, options->port);
+    std::error_code bindError;
+    const int port = server.Bind(kHost, options->port, bindError);
     if (port <= 0) {
-        std::cerr << "auction-sim: cannot listen on " << kHost << ":" << options->port << "\n";
-        return 1;
+        // A port in use is the caller's to resolve (another simulator, another program), as a bad option is.
+        const bool inUse = bindError == std::errc::address_in_use;
+        std::cerr << "auction-sim: cannot listen on " << kHost << ":" << options->port << ": "
+                  << (inUse ? "the port is in use" : bindError.message()) << "\n";
+        return inUse ? 2 : 1;
     }
     const std::string baseUrl = std::string("http://") + kHost + ":" + std::to_string(port);
     sim::Simulator simulator(std::move(*listings), *options, start, baseUrl);

@@ -50,7 +50,8 @@ public:
         server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kBigReply, 'b'), "text/plain");
         });
-        port_ = server_.Bind("127.0.0.1", 0);
+        std::error_code error;
+        port_ = server_.Bind("127.0.0.1", 0, error);
         thread_ = std::thread([this] { server_.Serve(); });
         while (!server_.is_running()) std::this_thread::sleep_for(1ms);
     }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -213,6 +214,60 @@ TEST(SimStartTest, HelpBadOptionsAndBadCataloguesEndAtOnceWithTheirExitCodes)
             EXPECT_EQ(sim.firstLine(), "Usage: auction-sim [options]\n");
         }
     }
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// One simulator to a port: a second one there ends at once, saying so on standard error, and takes
+// none of the first one's requests (two sockets that may share a port would split them).
+TEST(SimStartTest, ASecondSimulatorOnATakenPortEndsAtOnceAndTheFirstKeepsEveryRequest)
+{
+    SimProcess first = StartSim();
+    ASSERT_GT(first.port(), 0) << first.firstLine();
+    ASSERT_EQ(first.Control("status?mode=maintenance").status, 200) << "tells the first one's replies apart";
+    const std::string port = std::to_string(first.port());
+
+    // Its standard input stays open: only the refusal of the port ends it before CloseInput().
+    const TempDir folder;
+    const std::filesystem::path errors = folder.path() / "stderr";
+    SimProcess second("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>\"" + errors.string() + "\"",
+                                  std::string(KOBANTO_BIN_DIR) + "/auction-sim", "--port", port, "--speed", "0",
+                                  "--catalogue", kListings, "--until-stdin-ends"});
+    EXPECT_EQ(second.firstLine(), "") << "it did not listen";
+    for (int request = 0; request < 8; ++request) {
+        EXPECT_EQ(Status(Fetch(first.port(), ItemCodeTarget(kSeiko5)).body), "Maintenance") << "request " << request;
+    }
+    second.CloseInput();
+    EXPECT_EQ(second.Stop(0), 2);
+    EXPECT_EQ(ReadFile(errors), "auction-sim: cannot listen on 127.0.0.1:" + port + ": the port is in use\n");
+    EXPECT_EQ(first.Stop(SIGTERM), 0);
+}
+
+// A simulator stopped while a client held a connection leaves it closing (TIME_WAIT) on its port; the
+// next one started there right away listens all the same.
+TEST(SimStartTest, RestartsOnItsPortRightAfterAStopThatLeftAConnectionClosing)
+{
+    SimProcess first = StartSim();
+    ASSERT_GT(first.port(), 0) << first.firstLine();
+    const int client = test::ConnectLoopback(first.port(), std::chrono::seconds(5));
+    ASSERT_GE(client, 0);
+    const std::string request = "GET /credit HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(send(client, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    char reply[4096];
+    ASSERT_GT(recv(client, reply, sizeof reply, 0), 0) << "the connection is open and served";
+    EXPECT_EQ(first.Stop(SIGTERM), 0);  // the simulator closes the connection first
+    // Read to the end, so that the close is an orderly one (with bytes unread it would be a reset).
+    while (recv(client, reply, sizeof reply, 0) > 0) {
+    }
+    close(client);
+
+    SimProcess next = StartSim({"--port", std::to_string(first.port())});
+    EXPECT_EQ(next.port(), first.port()) << next.firstLine();
+    EXPECT_EQ(Fetch(next.port(), "/credit").status, 200);
 }
 
 TEST(SimStartTest, RequestsPastTheSizeLimitsAreRefusedWithoutWaitingForTheirRest)
