@@ -1,5 +1,5 @@
-# Debian packages the project needs, and the one function that installs the missing ones.
-# Sourced by the other scripts: kobanto_install_deps [build|run|ime|fuzz|format|windows ...]
+# Debian packages the project needs, and the one function that installs the missing ones; the number
+# of parallel jobs. Sourced by the other scripts: kobanto_install_deps [build|run|ime|fuzz|format|windows ...]
 
 # Why each package is needed is listed in README.md.
 KOBANTO_BUILD_PACKAGES=(
@@ -47,4 +47,9 @@ kobanto_install_deps() {
     echo "  sudo apt-get install ${missing[*]}" >&2
     return 1
   fi
+}
+
+# The number of parallel build and test jobs: KOBANTO_JOBS, or every core.
+kobanto_jobs() {
+  echo "${KOBANTO_JOBS:-$(nproc)}"
 }
