@@ -53,11 +53,12 @@ CommandLine ParseCommandLine(int argc, char** argv)
         if (!argument.starts_with('-') || argument == "-") return Refuse("unexpected argument " + Quoted(argument));
         if (!IsKnown(name)) return Refuse("unknown option " + Quoted(name));
         if (TakesValue(name)) {
-            if (valueAttached) continue;
-            // The next argument is the value, unless it is an option itself.
-            if (i + 1 == argc || IsKnown(NameOf(argv[i + 1])))
+            // Attached, or the next argument unless that is an option itself.
+            if (!valueAttached && (i + 1 == argc || IsKnown(NameOf(argv[i + 1]))))
                 return Refuse("option " + Quoted(name) + " needs a value");
-            ++i;
+            const std::string_view value = valueAttached ? argument.substr(name.size() + 1) : argv[++i];
+            // None of the program's own settings means anything empty: "--api-host=" left its value out.
+            if (value.empty() && IsIn(name, kValueOptions)) return Refuse("option " + Quoted(name) + " needs a value");
         } else if (valueAttached) {
             return Refuse("option " + Quoted(name) + " takes no value");
         } else if (name == "--version") {

@@ -27,7 +27,9 @@ std::optional<std::string> SettingValue(int argc, char** argv, std::string_view 
         }
     }
     if (value) return value;
-    if (const char* fromEnvironment = std::getenv(envName)) return std::string(fromEnvironment);
+    // An empty variable is an unset one, as a shell's "NAME= kobanto" or an exported blank means.
+    if (const char* fromEnvironment = std::getenv(envName); fromEnvironment && *fromEnvironment)
+        return std::string(fromEnvironment);
     return std::nullopt;
 }
 

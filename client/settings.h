@@ -16,7 +16,8 @@ struct ClientSettings {
 };
 
 // The value of a setting: the command-line option ("--name VALUE" or "--name=VALUE", the last one
-// given) wins over the environment variable; empty when neither is given.
+// given) wins over the environment variable, which counts only when not empty; none when neither is
+// given.
 std::optional<std::string> SettingValue(int argc, char** argv, std::string_view option, const char* envName);
 
 // Once, at start-up; later calls change nothing. Unset settings keep the defaults, which point at

@@ -29,7 +29,6 @@ const Case kCases[] = {
       "http://c/", "--download-page-url=http://d/", "--screenshot", "shot.png"},
      Action::Run,
      ""},
-    {{"--api-host="}, Action::Run, ""},  // given, and empty
     {{"--screenshot", "-"}, Action::Run, ""},
 #ifdef _WIN32
     // The Win32 window system reads no options of its own.
@@ -50,6 +49,15 @@ const Case kCases[] = {
     {{"-v"}, Action::Refuse, Problem("unknown option '-v'")},
     {{"--help", "--bogus"}, Action::Refuse, Problem("unknown option '--bogus'")},
     {{"--api-host"}, Action::Refuse, Problem("option '--api-host' needs a value")},
+    // An empty value is one left out, in either form, for every setting of the program's own.
+    {{"--api-host="}, Action::Refuse, Problem("option '--api-host' needs a value")},
+    {{"--api-host", ""}, Action::Refuse, Problem("option '--api-host' needs a value")},
+    {{"--developer-id="}, Action::Refuse, Problem("option '--developer-id' needs a value")},
+    {{"--affiliate-id", "a.b", "--affiliate-id="}, Action::Refuse, Problem("option '--affiliate-id' needs a value")},
+    {{"--credit-page-url", ""}, Action::Refuse, Problem("option '--credit-page-url' needs a value")},
+    {{"--download-page-url="}, Action::Refuse, Problem("option '--download-page-url' needs a value")},
+    {{"--screenshot="}, Action::Refuse, Problem("option '--screenshot' needs a value")},
+    {{"--screenshot", "", "--help"}, Action::Refuse, Problem("option '--screenshot' needs a value")},
     {{"--developer-id", "x", "--screenshot"}, Action::Refuse, Problem("option '--screenshot' needs a value")},
     {{"--api-host", "--developer-id", "x"}, Action::Refuse, Problem("option '--api-host' needs a value")},
     {{"--api-host", "--version"}, Action::Refuse, Problem("option '--api-host' needs a value")},

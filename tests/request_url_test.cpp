@@ -200,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SettingCase{"SeparateValue", {"kobanto", "--api-host", "h:1"}, nullptr, "h:1"},
                       SettingCase{"JoinedValue", {"kobanto", "--api-host=h:2"}, nullptr, "h:2"},
                       SettingCase{"EnvironmentOnly", {"kobanto"}, "h:3", "h:3"},
+                      SettingCase{"EmptyEnvironmentIsUnset", {"kobanto"}, "", std::nullopt},
                       SettingCase{"OptionWins", {"kobanto", "--api-host=h:4"}, "env", "h:4"},
                       SettingCase{"LastOptionWins", {"kobanto", "--api-host=h:5", "--api-host", "h:6"}, nullptr, "h:6"},
                       SettingCase{"NeitherGiven", {"kobanto", "--other", "x"}, nullptr, std::nullopt},

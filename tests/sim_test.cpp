@@ -261,8 +261,7 @@ TEST(SimStartTest, RestartsOnItsPortRightAfterAStopThatLeftAConnectionClosing)
     ASSERT_GT(recv(client, reply, sizeof reply, 0), 0) << "the connection is open and served";
     EXPECT_EQ(first.Stop(SIGTERM), 0);  // the simulator closes the connection first
     // Read to the end, so that the close is an orderly one (with bytes unread it would be a reset).
-    while (recv(client, reply, sizeof reply, 0) > 0) {
-    }
+    while (recv(client, reply, sizeof reply, 0) > 0) {}
     close(client);
 
     SimProcess next = StartSim({"--port", std::to_string(first.port())});
