@@ -127,8 +127,9 @@ protected:
         HWND control = nullptr;
         EXPECT_TRUE(test::WaitUntil([&] { return (control = VisibleControlWithText(setup, shown)) != nullptr; }, 20s))
             << "no page shows " << shown;
-        if (branding == Branding::Shown)
+        if (branding == Branding::Shown) {
             EXPECT_NE(VisibleControlWithText(setup, kBranding), nullptr) << "no branding line " << kBranding;
+        }
         EXPECT_FALSE(ShowsAnywhere(setup, "Nullsoft"));
         Sleep(300);  // painted
         EXPECT_TRUE(test::SaveWindowPicture(setup, picturePrefix_ + pictureName + ".png"));
