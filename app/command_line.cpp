@@ -54,6 +54,9 @@ CommandLine ParseCommandLine(int argc, char** argv)
         if (!IsKnown(name)) return Refuse("unknown option " + Quoted(name));
         if (TakesValue(name)) {
             // Attached, or the next argument unless that is an option itself.
+            if (valueAttached && !IsIn(name, kValueOptions) &&
+                !IsIn(WindowSystemName(name), ui::WindowSystemOptions().joinedValue))
+                return Refuse("option " + Quoted(name) + " takes its value as the next argument");
             if (!valueAttached && (i + 1 == argc || IsKnown(NameOf(argv[i + 1]))))
                 return Refuse("option " + Quoted(name) + " needs a value");
             const std::string_view value = valueAttached ? argument.substr(name.size() + 1) : argv[++i];

@@ -37,6 +37,12 @@ const Case kCases[] = {
     // Qt's standard options go on to QApplication, with one dash or two.
     {{"-platform", "offscreen", "--style", "fusion", "-stylesheet=app.qss", "-reverse"}, Action::Run, ""},
     {{"-platform"}, Action::Refuse, Problem("option '-platform' needs a value")},
+    // Qt reads "=VALUE" after a few of its options only, and leaves "-platform=xcb" without effect.
+    {{"--style=fusion", "--stylesheet=app.qss", "-qmljsdebugger=port:3768"}, Action::Run, ""},
+    {{"-platform=offscreen"}, Action::Refuse, Problem("option '-platform' takes its value as the next argument")},
+    {{"--qwindowtitle=Kobanto"},
+     Action::Refuse,
+     Problem("option '--qwindowtitle' takes its value as the next argument")},
 #endif
     {{"--help"}, Action::Help, ""},
     {{"-h"}, Action::Help, ""},

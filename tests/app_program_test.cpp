@@ -38,13 +38,13 @@ struct Streams {
     std::string err;
 };
 
-Streams RunWithoutDisplay(const std::string& arguments)
+Streams RunWithoutDisplay(const std::string& arguments, const std::string& platform = "xcb")
 {
     const TempDir dir;
     const std::filesystem::path errFile = dir.path() / "stderr";
     const Finished run =
-        test::RunCommand("{ env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " + std::string(KOBANTO_BIN_DIR) +
-                         "/kobanto " + arguments + " 2>" + errFile.string() + "; }");
+        test::RunCommand("{ env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=" + platform + " " +
+                         std::string(KOBANTO_BIN_DIR) + "/kobanto " + arguments + " 2>" + errFile.string() + "; }");
     std::ifstream file(errFile);
     const std::string err((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return {run.status, run.output, err};
@@ -69,6 +69,32 @@ TEST(Program, RefusesACommandLineItDoesNotUnderstandBeforeAnyWindow)
         EXPECT_TRUE(run.err.ends_with("\n")) << c.arguments;
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("kobanto --help"), std::string::npos) << run.err;
+    }
+}
+
+// A platform plugin that does not exist, or cannot reach a display, is a setting to correct: one line
+// that names it and the plugins there are, and the status of a refused command line, not Qt's abort.
+TEST(Program, APlatformThatDoesNotStartEndsItWithOneLine)
+{
+    struct Case {
+        const char* arguments;
+        const char* platform;  // QT_QPA_PLATFORM
+        const char* named;
+    } const cases[] = {
+        {"-platform nosuch", "xcb", "\"nosuch\""},  // the option wins over the variable
+        {"--platform nosuch", "xcb", "\"nosuch\""},
+        {"", "nosuch", "\"nosuch\""},
+        {"--api-host 127.0.0.1:1", "xcb", "\"xcb\""},  // no display to connect to
+    };
+    for (const Case& c : cases) {
+        const Streams run = RunWithoutDisplay(c.arguments, c.platform);
+        SCOPED_TRACE(std::string(c.arguments) + " under " + c.platform + ": " + run.err);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+        EXPECT_TRUE(run.err.starts_with("kobanto: ") && run.err.ends_with("\n"));
+        EXPECT_NE(run.err.find(c.named), std::string::npos);
+        EXPECT_NE(run.err.find("offscreen"), std::string::npos) << "lists the plugins there are";
     }
 }
 

@@ -15,6 +15,8 @@ namespace ui {
 // form it also reads with two.
 struct StandardOptions {
     std::span<const std::string_view> withValue;
+    // Those of withValue that also read "-name=VALUE"; the others take the next argument alone.
+    std::span<const std::string_view> joinedValue;
     std::span<const std::string_view> flags;
     std::string_view usageNote;  // the help's line about them; empty when there are none
 };
