@@ -37,6 +37,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/test_socket.h"
+#include "tests/support/tls_relay.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ struct SplitCase {
     const char* host;  // nullptr: the URL cannot be split
     int port;
     const char* object;
+    bool secure = false;
 };
 
 void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.url; }
@@ -71,6 +73,7 @@ TEST_P(SplitUrlTest, SplitsHostPortAndObject)
     EXPECT_EQ(target.host, c.host);
     EXPECT_EQ(target.port, c.port);
     EXPECT_EQ(target.object, c.object);
+    EXPECT_EQ(target.secure, c.secure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"http://example.test/page", "example.test", 80, "/page"},
         SplitCase{"http://127.0.0.1:18080/rws/3.0/rest?&version=2010-09-15", "127.0.0.1", 18080,
                   "/rws/3.0/rest?&version=2010-09-15"},
-        SplitCase{"https://example.test/x", "example.test", 80, "/x"},  // always plain HTTP
+        SplitCase{"https://example.test/x", "example.test", 443, "/x", true},
+        SplitCase{"HTTPS://example.test:8443?q", "example.test", 8443, "/?q", true},
         SplitCase{"HTTP://example.test:81", "example.test", 81, "/"},
         SplitCase{"http://example.test?q=1", "example.test", 80, "/?q=1"},
         SplitCase{"http://example.test:/x", "example.test", 80, "/x"},
@@ -89,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"http://example.test#top", "example.test", 80, "/#top"},
         SplitCase{"http://example.test/a/./b/../c?x=a://b", "example.test", 80, "/a/./b/../c?x=a://b"},
         SplitCase{"example.test/x", nullptr, 0, nullptr}, SplitCase{"1http://example.test/x", nullptr, 0, nullptr},
-        SplitCase{"http:///x", nullptr, 0, nullptr}, SplitCase{"http://example.test:0/x", nullptr, 0, nullptr},
+        // Only http and https are spoken.
+        SplitCase{"ftp://example.test/x", nullptr, 0, nullptr},
+        SplitCase{"httpx://example.test/x", nullptr, 0, nullptr}, SplitCase{"http:///x", nullptr, 0, nullptr},
+        SplitCase{"http://example.test:0/x", nullptr, 0, nullptr},
         SplitCase{"http://example.test:65536/x", nullptr, 0, nullptr},
         SplitCase{"http://example.test:8o/x", nullptr, 0, nullptr}, SplitCase{"http://[::1/x", nullptr, 0, nullptr},
         SplitCase{"http://[::1]x/", nullptr, 0, nullptr}));
@@ -137,8 +144,6 @@ TEST(ResolveReferenceTest, ResolvesAgainstTheAnsweringAddress)
     EXPECT_EQ(http::ResolveReference("http://a.test:81", "?y"), "http://a.test:81/?y");
     EXPECT_EQ(http::UrlScheme("HTTPS://s.test/"), "HTTPS");
     EXPECT_EQ(http::UrlScheme("/a:b"), "");
-    EXPECT_EQ(http::SplitUrl("https://s.test/x", 443).port, 443);
-    EXPECT_EQ(http::SplitUrl("https://s.test:8443/x", 443).port, 8443);
 }
 
 // ---- the request's line reads ----
@@ -743,6 +748,7 @@ public:
     {
     }
     std::string Url(std::string_view object) const { return server_.Url(object); }
+    std::uint16_t port() const { return server_.port(); }
     std::vector<std::string> RequestLines() const
     {
         std::vector<std::string> lines;
@@ -1016,6 +1022,124 @@ TEST_F(FetchTest, HopToHttpsSpeaksTls)
     EXPECT_EQ(first[0], '\x16') << "a TLS handshake record";
 }
 #endif
+
+// ---- https ----
+
+struct CertificateCase {
+    const char* name;
+    test::ServerCertificate certificate;
+    bool authorityTrusted;
+    bool accepted;
+};
+
+void PrintTo(const CertificateCase& c, std::ostream* out) { *out << c.name; }
+
+class HttpsFetchTest : public FetchTest, public ::testing::WithParamInterface<CertificateCase> {};
+
+// A server whose certificate the system's store verifies is read over TLS; any other ends both
+// fetches as a failure of the layer, the same as a server that cannot be reached, and nothing is
+// asked for again in plain text, where the address and its developer ID would travel in the clear.
+TEST_P(HttpsFetchTest, OnlyAVerifiedServerIsReadAndNothingFallsBackToPlainText)
+{
+    const CertificateCase& c = GetParam();
+    TestHttpServer server([](Exchange& e) { e.Send(Response(200, "over tls\n")); });
+    TestHttpServer plain([](Exchange& e) { e.Send(Response(200, "in the clear\n")); });
+    const test::TlsRelay relay(server.port(), c.certificate, plain.port());
+    ASSERT_GT(relay.port(), 0) << relay.firstLine();
+    std::optional<test::TrustedAuthority> trust;
+    if (c.authorityTrusted) trust.emplace(relay.authorityFile());
+    const std::string object = "/rws/3.0/rest?&developerId=0123456789abcdef0123456789abcdef";
+
+    AnsiString text = "left from before";
+    EXPECT_EQ(FetchApiReply(relay.Url(object), owner_, text, Options()), c.accepted ? 0 : -1);
+    EXPECT_EQ(text, c.accepted ? "over tls\n" : "");
+    text = "left from before";
+    EXPECT_EQ(FetchPage(relay.Url("/item/1#bidlist"), text), c.accepted ? 0 : -1);
+    EXPECT_EQ(text, c.accepted ? "over tls\n" : "");
+
+    if (c.accepted) {
+        ASSERT_EQ(server.Requests().size(), 2u);
+        EXPECT_TRUE(server.Requests()[0].starts_with("GET " + object + " HTTP/1.1\r\n")) << server.Requests()[0];
+        EXPECT_TRUE(server.Requests()[1].starts_with("GET /item/1 HTTP/1.1\r\n")) << server.Requests()[1];
+    } else {
+        EXPECT_TRUE(server.Requests().empty());
+    }
+    EXPECT_TRUE(plain.Requests().empty());
+    EXPECT_TRUE(owner_.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, HttpsFetchTest,
+    ::testing::Values(CertificateCase{"Verified", test::ServerCertificate::Trusted, true, true},
+                      CertificateCase{"AuthorityNotTrusted", test::ServerCertificate::Trusted, false, false},
+                      CertificateCase{"SelfSigned", test::ServerCertificate::SelfSigned, true, false},
+                      CertificateCase{"OtherName", test::ServerCertificate::WrongName, true, false},
+                      CertificateCase{"Expired", test::ServerCertificate::Expired, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SchemeHopCase {
+    const char* name;
+    bool startSecure;
+    std::string object;
+    int result;
+    std::string text;
+    std::vector<std::string> secureLines;  // what the server behind TLS saw, in order
+    std::vector<std::string> plainLines;   // what the plain one saw
+};
+
+void PrintTo(const SchemeHopCase& c, std::ostream* out) { *out << c.name; }
+
+class HttpsRedirectTest : public FetchTest, public ::testing::WithParamInterface<SchemeHopCase> {};
+
+// Redirects may lead from http to https, and within https, but a way that has reached https never
+// goes back to http: that hop fails before anything of its request is sent.
+TEST_P(HttpsRedirectTest, AWayThatReachedHttpsNeverLeavesIt)
+{
+    const SchemeHopCase& c = GetParam();
+    std::string secureBase, plainBase;  // set before any request arrives
+    const RedirectServer secure([&](std::string_view target) {
+        if (target == "/next") return Redirect(302, "/page");
+        if (target == "/to-http") return Redirect(302, plainBase + "/page");
+        return Response(200, "secure page\n");
+    });
+    const RedirectServer plain([&](std::string_view target) {
+        if (target == "/to-https") return Redirect(301, secureBase + "/page");
+        if (target == "/to-https-and-back") return Redirect(307, secureBase + "/to-http");
+        return Response(200, "plain page\n");
+    });
+    plainBase = plain.Url("");
+    const test::TlsRelay relay(secure.port(), test::ServerCertificate::Trusted);
+    ASSERT_GT(relay.port(), 0) << relay.firstLine();
+    secureBase = relay.Url("");
+    const test::TrustedAuthority trust(relay.authorityFile());
+
+    for (const bool api : {true, false}) {
+        SCOPED_TRACE(api ? "FetchApiReply" : "FetchPage");
+        const std::size_t secureBefore = secure.RequestLines().size(), plainBefore = plain.RequestLines().size();
+        const std::string url = (c.startSecure ? secureBase : plainBase) + c.object;
+        AnsiString text = "left from before";
+        EXPECT_EQ(api ? FetchApiReply(url, owner_, text, Options()) : FetchPage(url, text), c.result);
+        EXPECT_EQ(text, c.text);
+        const std::vector<std::string> secureLines = secure.RequestLines(), plainLines = plain.RequestLines();
+        EXPECT_EQ(std::vector(secureLines.begin() + secureBefore, secureLines.end()), c.secureLines);
+        EXPECT_EQ(std::vector(plainLines.begin() + plainBefore, plainLines.end()), c.plainLines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hops, HttpsRedirectTest,
+    ::testing::Values(SchemeHopCase{"WithinHttps", true, "/next", 0, "secure page\n", {"GET /next", "GET /page"}, {}},
+                      SchemeHopCase{
+                          "FromHttpToHttps", false, "/to-https", 0, "secure page\n", {"GET /page"}, {"GET /to-https"}},
+                      SchemeHopCase{"FromHttpsToHttpFails", true, "/to-http", -1, "", {"GET /to-http"}, {}},
+                      SchemeHopCase{"BackToHttpAfterHttpsFails",
+                                    false,
+                                    "/to-https-and-back",
+                                    -1,
+                                    "",
+                                    {"GET /to-http"},
+                                    {"GET /to-https-and-back"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- every wait ends ----
 

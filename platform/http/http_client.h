@@ -1,9 +1,12 @@
 // The HTTP client the fetches are written against: a session, a connection to one host and port,
-// and a GET request whose body is read one line at a time into the caller's buffer. Connections
-// are plain HTTP and are closed with their request. Redirects (301, 302, 303, 307, 308) are
-// followed to http or https, at most 10 hops, with the same headers and still a GET, within the
-// request's limits: the status and body are the final response's; one hop more, or another scheme,
-// is a failure.
+// and a GET request whose body is read one line at a time into the caller's buffer. A connection
+// speaks plain HTTP, or TLS for an https target, and is closed with its request. Over TLS the
+// server's certificate is verified against the system's certificate store, its name included; a
+// certificate that fails is a failure of the request like a refused connection, never a reason to
+// try plain HTTP. Redirects (301, 302, 303, 307, 308) are followed to http or https, at most 10
+// hops, with the same headers and still a GET, within the request's limits: the status and body
+// are the final response's; one hop more, another scheme, or a hop from https back to http, is a
+// failure.
 #pragma once
 
 #include <chrono>
@@ -41,7 +44,9 @@ struct SessionOptions {
     std::stop_token stop;
 };
 
-// Proxies come from the usual environment variables (http_proxy, no_proxy).
+// Proxies come from the usual environment variables (http_proxy, https_proxy, no_proxy). On Linux
+// the certificate store is libcurl's (the system's CA bundle), or the file or directory that
+// OpenSSL's SSL_CERT_FILE or SSL_CERT_DIR names.
 class Session {
 public:
     // The agent name is the User-Agent of every request that does not carry one of its own.
@@ -66,6 +71,7 @@ private:
     Session& session_;
     std::string host_;
     int port_;
+    bool secure_;
 };
 
 // A GET request for one object on a connection; closed when destroyed.

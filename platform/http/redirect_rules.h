@@ -18,6 +18,10 @@ constexpr bool IsFollowedRedirect(long status)
 // The schemes a redirect may lead to, lower-case and comma-separated as libcurl takes them.
 inline constexpr const char* kRedirectSchemes = "http,https";
 
+// A way that has reached https never goes back to http: the next hop would carry the request, its
+// address and headers, in the clear. True for a hop from a secure one to a plain one.
+constexpr bool IsDowngrade(bool fromSecure, bool toSecure) { return fromSecure && !toSecure; }
+
 // True for a scheme, in any case, that kRedirectSchemes names.
 constexpr bool IsRedirectScheme(std::string_view scheme)
 {

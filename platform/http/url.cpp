@@ -23,6 +23,16 @@ bool IsScheme(std::string_view text)
     return true;
 }
 
+// Schemes are case-insensitive; name is lower-case.
+bool SameScheme(std::string_view scheme, std::string_view name)
+{
+    if (scheme.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((scheme[i] >= 'A' && scheme[i] <= 'Z' ? scheme[i] + ('a' - 'A') : scheme[i]) != name[i]) return false;
+    }
+    return true;
+}
+
 bool MayStandRawInRequestTarget(unsigned char byte) { return byte > 0x20 && byte < 0x7F && byte != '#'; }
 
 // An empty port text ("host:") names no port.
@@ -125,10 +135,16 @@ std::string ResolveReference(std::string_view base, std::string_view reference)
     return resolved;
 }
 
-Target SplitUrl(std::string_view url, int defaultPort)
+bool IsSecureScheme(std::string_view scheme) { return SameScheme(scheme, "https"); }
+
+Target SplitUrl(std::string_view url)
 {
     const std::size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string_view::npos || !IsScheme(url.substr(0, schemeEnd))) return {};
+    if (schemeEnd == std::string_view::npos) return {};
+    const std::string_view scheme = url.substr(0, schemeEnd);
+    const bool secure = IsSecureScheme(scheme);
+    if (!secure && !SameScheme(scheme, "http")) return {};
+    const int defaultPort = secure ? kDefaultSecurePort : kDefaultPort;
     const std::string_view rest = url.substr(schemeEnd + 3);
 
     const std::size_t authorityEnd = rest.find_first_of("/?#");
@@ -151,7 +167,7 @@ Target SplitUrl(std::string_view url, int defaultPort)
     const int port = ParsePort(portText, defaultPort);
     if (host.empty() || port == 0) return {};
 
-    Target target{std::string(host), port, {}};
+    Target target{std::string(host), port, {}, secure};
     if (object.empty() || object[0] != '/') target.object = "/";
     target.object += object;
     return target;

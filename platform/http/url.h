@@ -8,20 +8,25 @@
 namespace http {
 
 inline constexpr int kDefaultPort = 80;
+inline constexpr int kDefaultSecurePort = 443;
 
 struct Target {
-    std::string host;    // as written in the URL, brackets of an IPv6 literal included
-    int port = 0;        // 0: the URL could not be split, no connection can be opened
-    std::string object;  // path and query exactly as written; "/" where the URL has no path
+    std::string host;     // as written in the URL, brackets of an IPv6 literal included
+    int port = 0;         // 0: the URL could not be split, no connection can be opened
+    std::string object;   // path and query exactly as written; "/" where the URL has no path
+    bool secure = false;  // https: the connection speaks TLS and verifies the server's certificate
 
     bool valid() const { return port != 0; }
 };
 
-// "scheme://[userinfo@]host[:port][/path][?query]". The scheme is not looked at (the request is
-// always plain HTTP). A "#" is no fragment mark here: the composed URLs carry typed text (prices,
-// item codes) in which a "#" is data, so everything after the host is the object. defaultPort is
-// the port where the URL names none.
-Target SplitUrl(std::string_view url, int defaultPort = kDefaultPort);
+// True for "https" in any case.
+bool IsSecureScheme(std::string_view scheme);
+
+// "scheme://[userinfo@]host[:port][/path][?query]" for the schemes http and https, in any case;
+// a URL of another scheme cannot be split. The port is 80 for http and 443 for https where the URL
+// names none. A "#" is no fragment mark here: the composed URLs carry typed text (prices, item
+// codes) in which a "#" is data, so everything after the host is the object.
+Target SplitUrl(std::string_view url);
 
 // The scheme an absolute URL or a reference starts with, as written; empty when it has none.
 std::string_view UrlScheme(std::string_view url);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -12,8 +13,10 @@ namespace test {
 void SimProcess::ReadAddress(std::string firstLine)
 {
     firstLine_ = std::move(firstLine);
-    const std::string prefix = "listening on http://127.0.0.1:";
-    if (firstLine_.rfind(prefix, 0) == 0) port_ = std::atoi(firstLine_.c_str() + prefix.size());
+    // auction-sim's, or the https front's of the tests.
+    for (const std::string_view prefix : {"listening on http://127.0.0.1:", "listening on https://127.0.0.1:"}) {
+        if (firstLine_.starts_with(prefix)) port_ = std::atoi(firstLine_.c_str() + prefix.size());
+    }
 }
 
 SimProcess::ControlAnswer SimProcess::Control(int port, const std::string& action)

@@ -9,13 +9,12 @@
 
 class TempDir {
 public:
-    // A name nobody holds: creating the directory fails where one exists already.
-    TempDir()
+    // A name nobody holds, in parent: creating the directory fails where one exists already.
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
         std::random_device random;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::filesystem::path candidate =
-                std::filesystem::temp_directory_path() / ("kobanto-test-" + std::to_string(random()));
+            const std::filesystem::path candidate = parent / ("kobanto-test-" + std::to_string(random()));
             if (std::filesystem::create_directory(candidate)) {
                 path_ = candidate;
                 return;

@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -60,7 +61,7 @@ Session::~Session()
 }
 
 Connection::Connection(Session& session, const Target& target)
-    : session_(session), host_(target.host), port_(target.port)
+    : session_(session), host_(target.host), port_(target.port), secure_(target.secure)
 {
     if (!target.valid()) throw InternetError("the URL names no host and port to connect to");
 }
@@ -75,6 +76,8 @@ struct Request::Impl {
     bool headersDone = false;
     bool finished = false;
     bool tooLarge = false;
+    bool secureSoFar = false;  // a hop of the way has been https
+    bool downgraded = false;   // a redirect led from https back to http
     CURLcode result = CURLE_OK;
     int status = 0;
     std::string pending;  // body received and not yet read
@@ -120,10 +123,19 @@ struct Request::Impl {
         return size * count;
     }
 
-    // Called once the connection stands, before the request goes out.
+    // Called once the connection of each hop stands, TLS handshake included, before its request
+    // goes out: a hop back to plain HTTP sends nothing.
     static int OnConnected(void* self, char*, char*, int, int)
     {
         auto& impl = *static_cast<Impl*>(self);
+        const char* scheme = nullptr;
+        curl_easy_getinfo(impl.easy, CURLINFO_SCHEME, &scheme);
+        const bool secure = scheme != nullptr && IsSecureScheme(scheme);
+        if (IsDowngrade(impl.secureSoFar, secure)) {
+            impl.downgraded = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        impl.secureSoFar = impl.secureSoFar || secure;
         impl.headersDue = std::chrono::steady_clock::now() + impl.session.options.limits.headers;
         return CURL_PREREQFUNC_OK;
     }
@@ -155,6 +167,7 @@ struct Request::Impl {
     [[noreturn]] void RaiseFailure() const
     {
         if (tooLarge) throw InternetError("the response body is larger than the layer accepts");
+        if (downgraded) throw InternetError("a redirect leads from https back to http");
         throw InternetError(curl_easy_strerror(result));
     }
 
@@ -207,15 +220,16 @@ Request::Request(Connection& connection, std::string_view object)
     if (impl.session.multi == nullptr || (impl.easy = curl_easy_init()) == nullptr) {
         throw InternetError("the internet library could not open a request");
     }
-    const std::string url =
-        "http://" + connection.host_ + ":" + std::to_string(connection.port_) + EncodeRequestTarget(object);
+    const std::string url = (connection.secure_ ? "https://" : "http://") + connection.host_ + ":" +
+                            std::to_string(connection.port_) + EncodeRequestTarget(object);
     CURL* easy = impl.easy;
     // Keeps "?&", dot segments and percent escapes of the object exactly as composed.
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
     if (curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) != CURLE_OK) {
         throw InternetError("the URL is not one the HTTP layer can request");
     }
-    // The request itself is plain HTTP; a redirect may lead to https, never to another scheme.
+    // A redirect may lead to http or https, never to another scheme; OnConnected keeps it from
+    // going back from https to http.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kRedirectSchemes);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectSchemes);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -223,6 +237,10 @@ Request::Request(Connection& connection, std::string_view object)
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The peer and its name are verified (libcurl's defaults), against the certificates OpenSSL's
+    // variables name where they are set, as OpenSSL's own programs take them.
+    if (const char* file = std::getenv("SSL_CERT_FILE")) curl_easy_setopt(easy, CURLOPT_CAINFO, file);
+    if (const char* dir = std::getenv("SSL_CERT_DIR")) curl_easy_setopt(easy, CURLOPT_CAPATH, dir);
     const Limits& limits = impl.session.options.limits;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.transfer.count()));

@@ -30,6 +30,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+static_assert(kDefaultSecurePort == INTERNET_DEFAULT_HTTPS_PORT && kDefaultPort == INTERNET_DEFAULT_HTTP_PORT);
+
 constexpr DWORD kChunkBytes = 16 * 1024;
 // The longest request target taken, libcurl's bound on a URL: both builds refuse the same addresses.
 constexpr std::size_t kMaxTargetBytes = 8'000'000;
@@ -186,7 +188,7 @@ Session::Session(std::string agent, SessionOptions options) : impl_(std::make_un
 Session::~Session() = default;
 
 Connection::Connection(Session& session, const Target& target)
-    : session_(session), host_(target.host), port_(target.port)
+    : session_(session), host_(target.host), port_(target.port), secure_(target.secure)
 {
     if (!target.valid()) throw InternetError("the URL names no host and port to connect to");
 }
@@ -249,6 +251,7 @@ struct Request::Impl {
         const DWORD_PTR context = Requests().Add(pending);
         // Always from the server, and as on Linux nothing kept: no page in the user's internet cache
         // (the polls fetch one every 15 seconds), no cookie sent or stored, no dialog of WinINet's.
+        // Over TLS the system's store verifies the certificate; none of its errors is ignored.
         const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES |
                             INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT | (secure ? INTERNET_FLAG_SECURE : 0);
         request = HttpOpenRequestA(connection, "GET", target.c_str(), nullptr, nullptr, nullptr, flags, context);
@@ -284,16 +287,16 @@ struct Request::Impl {
         const std::string next = ResolveReference(current, location);
         const std::string_view scheme = UrlScheme(next);
         if (!IsRedirectScheme(scheme)) throw InternetError("a redirect leads to a scheme the layer does not follow");
-        const bool nextSecure = scheme.size() == std::string_view("https").size();  // of http and https
-        const Target to = SplitUrl(next, nextSecure ? INTERNET_DEFAULT_HTTPS_PORT : kDefaultPort);
+        const Target to = SplitUrl(next);
         if (!to.valid()) throw InternetError("a redirect leads to no host and port to connect to");
+        if (IsDowngrade(secure, to.secure)) throw InternetError("a redirect leads from https back to http");
         InternetCloseHandle(request);
         request = nullptr;
         if (to.host != host || to.port != port) {
             InternetCloseHandle(connection);
             connection = nullptr;
         }
-        secure = nextSecure;
+        secure = to.secure;
         host = to.host;
         port = to.port;
         target = EncodeRequestTarget(to.object);
@@ -393,6 +396,7 @@ Request::Request(Connection& connection, std::string_view object)
         throw InternetError("the internet library could not open a session");
     }
     if (connection.port_ < 1 || connection.port_ > 0xFFFF) throw InternetError("the port is out of range");
+    impl.secure = connection.secure_;
     impl.host = connection.host_;
     impl.port = connection.port_;
     impl.target = EncodeRequestTarget(object);
