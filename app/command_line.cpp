@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "client/settings.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -72,6 +73,9 @@ CommandLine ParseCommandLine(int argc, char** argv)
     }
     if (help) return {CommandLine::Action::Help, {}};
     if (version) return {CommandLine::Action::Version, {}};
+    if (const auto apiHost = SettingValue(argc, argv, "--api-host", "KOBANTO_API_HOST");
+        apiHost && !IsApiHost(*apiHost))
+        return Refuse("API host " + Quoted(*apiHost) + " is not [https://]HOST[:PORT]");
     return {};
 }
 

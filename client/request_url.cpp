@@ -33,7 +33,7 @@ AnsiString EncodeKeyword(const AnsiString& keyword) { return http::PercentEncode
 AnsiString ComposeSearchUrl(const SearchRequest& request)
 {
     const ClientSettings& settings = clientSettings();
-    AnsiString url = "http://" + settings.apiHost + "/rws/3.0/rest?&version=2010-09-15&hits=15";
+    AnsiString url = ApiOrigin(settings.apiHost) + "/rws/3.0/rest?&version=2010-09-15&hits=15";
     url += "&developerId=" + settings.developerId;
     url += "&affiliateId=" + settings.affiliateId;
     url += "&operation=AuctionItemSearch";
@@ -56,6 +56,6 @@ AnsiString ComposeSearchUrl(const SearchRequest& request)
 AnsiString ComposeItemCodeUrl(const AnsiString& itemCode)
 {
     const ClientSettings& settings = clientSettings();
-    return "http://" + settings.apiHost + "/rws/3.0/rest?&operation=AuctionItemCodeSearch&version=2010-09-15" +
+    return ApiOrigin(settings.apiHost) + "/rws/3.0/rest?&operation=AuctionItemCodeSearch&version=2010-09-15" +
            "&developerId=" + settings.developerId + "&itemCode=" + QueryValue(itemCode);
 }

@@ -1,7 +1,10 @@
 #include "client/settings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
+
+#include "platform/http/url.h"
 
 namespace {
 
@@ -13,7 +16,41 @@ ClientSettings settings{
 
 std::once_flag settingsRead;
 
+// True when text begins with prefix, its letters in any case.
+bool StartsWithInAnyCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+constexpr std::string_view kHttp = "http://";
+constexpr std::string_view kHttps = "https://";
+
+// The host and port of an API host, without the scheme it names.
+std::string_view HostAndPort(std::string_view apiHost)
+{
+    if (StartsWithInAnyCase(apiHost, kHttps)) return apiHost.substr(kHttps.size());
+    if (StartsWithInAnyCase(apiHost, kHttp)) return apiHost.substr(kHttp.size());
+    return apiHost;
+}
+
 }  // namespace
+
+bool IsApiHost(std::string_view value)
+{
+    const std::string_view hostAndPort = HostAndPort(value);
+    if (hostAndPort.find_first_of("/?#@") != std::string_view::npos) return false;
+    return http::SplitUrl(std::string(kHttp) + std::string(hostAndPort)).valid();
+}
+
+AnsiString ApiOrigin(std::string_view apiHost)
+{
+    const bool secure = StartsWithInAnyCase(apiHost, kHttps);
+    return std::string(secure ? kHttps : kHttp) + std::string(HostAndPort(apiHost));
+}
 
 std::optional<std::string> SettingValue(int argc, char** argv, std::string_view option, const char* envName)
 {

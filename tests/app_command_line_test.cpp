@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -29,6 +30,17 @@ const Case kCases[] = {
       "http://c/", "--download-page-url=http://d/", "--screenshot", "shot.png"},
      Action::Run,
      ""},
+    {{"--api-host", "https://api.example.jp:8443"}, Action::Run, ""},
+    {{"--api-host=HTTP://api.example.jp"}, Action::Run, ""},
+    // Given, and not a host: another scheme, a path.
+    {{"--api-host", "ftp://api.example.jp"},
+     Action::Refuse,
+     Problem("API host 'ftp://api.example.jp' is not [https://]HOST[:PORT]")},
+    {{"--api-host=https://api.example.jp/rws"},
+     Action::Refuse,
+     Problem("API host 'https://api.example.jp/rws' is not [https://]HOST[:PORT]")},
+    {{"--api-host=ftp://x", "--api-host", "api.example.jp"}, Action::Run, ""},  // the last one given counts
+    {{"--api-host=ftp://x", "--help"}, Action::Help, ""},
     {{"--screenshot", "-"}, Action::Run, ""},
 #ifdef _WIN32
     // The Win32 window system reads no options of its own.
@@ -92,5 +104,30 @@ TEST_P(CommandLineTest, SaysWhatToDoOrWhatIsWrong)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(kCases));
+
+// The API host from the environment is refused as from the option, which wins over it.
+TEST(CommandLineEnvironmentTest, RefusesAnApiHostThatIsNoHost)
+{
+    const struct {
+        const char* environment;
+        std::vector<std::string> arguments;
+        Action action;
+    } cases[] = {
+        {"https://api.example.jp", {}, Action::Run},
+        {"gopher://api.example.jp", {}, Action::Refuse},
+        {"api.example.jp/rws", {}, Action::Refuse},
+        {"gopher://api.example.jp", {"--api-host", "api.example.jp"}, Action::Run},
+        {"api.example.jp", {"--api-host=gopher://api.example.jp"}, Action::Refuse},
+    };
+    for (const auto& c : cases) {
+        test::SetEnvironment("KOBANTO_API_HOST", c.environment);
+        std::vector<std::string> arguments{"kobanto"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data()).action, c.action) << c.environment;
+    }
+    test::UnsetEnvironment("KOBANTO_API_HOST");
+}
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST(Program, RefusesACommandLineItDoesNotUnderstandBeforeAnyWindow)
         {"--api-host", "'--api-host'"},
         {"--developer-id 0123 --version=1", "'--version'"},
         {"stray", "'stray'"},
+        {"--api-host ftp://api.example.jp", "'ftp://api.example.jp'"},
     };
     for (const Case& c : cases) {
         const Streams run = RunWithoutDisplay(c.arguments);

@@ -212,6 +212,42 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingCase{"ProgramNameIsNoOption", {"--api-host=x"}, nullptr, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ApiHostCase {
+    const char* value;
+    const char* origin;  // what the request URLs begin with; nullptr: no API host
+};
+
+void PrintTo(const ApiHostCase& c, std::ostream* out) { *out << "'" << c.value << "'"; }
+
+class ApiHostTest : public ::testing::TestWithParam<ApiHostCase> {};
+
+// A plain host keeps the URLs as they were, byte for byte; https:// makes them https.
+TEST_P(ApiHostTest, NamesTheSchemeAndTheHostAndNothingElse)
+{
+    const ApiHostCase& c = GetParam();
+    EXPECT_EQ(IsApiHost(c.value), c.origin != nullptr);
+    if (c.origin != nullptr) EXPECT_EQ(ApiOrigin(c.value), c.origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ApiHostTest,
+    ::testing::Values(ApiHostCase{"127.0.0.1:18080", "http://127.0.0.1:18080"},
+                      ApiHostCase{"api.example.jp", "http://api.example.jp"},
+                      ApiHostCase{"http://api.example.jp:8080", "http://api.example.jp:8080"},
+                      ApiHostCase{"https://api.example.jp", "https://api.example.jp"},
+                      ApiHostCase{"HTTPS://Api.Example.jp:8443", "https://Api.Example.jp:8443"},
+                      ApiHostCase{"https://[::1]:8443", "https://[::1]:8443"},
+                      ApiHostCase{"api.example.jp:", "http://api.example.jp:"},  // no port named: the default
+                      ApiHostCase{"", nullptr}, ApiHostCase{"https://", nullptr},
+                      ApiHostCase{"ftp://api.example.jp", nullptr}, ApiHostCase{"file:///etc/hostname", nullptr},
+                      ApiHostCase{"https:api.example.jp", nullptr},
+                      ApiHostCase{"https://https://api.example.jp", nullptr},
+                      ApiHostCase{"api.example.jp/rws", nullptr}, ApiHostCase{"https://api.example.jp/", nullptr},
+                      ApiHostCase{"api.example.jp?x=1", nullptr}, ApiHostCase{"api.example.jp#x", nullptr},
+                      ApiHostCase{"user:pw@api.example.jp", nullptr}, ApiHostCase{"api.example.jp:0", nullptr},
+                      ApiHostCase{"api.example.jp:65536", nullptr}, ApiHostCase{"api.example.jp:https", nullptr},
+                      ApiHostCase{"[::1", nullptr}));
+
 TEST(ClientSettingsTest, ReadOnceAndFixedForTheRun)
 {
     Arguments first({"kobanto", "--api-host=api.example.test:8080", "--developer-id",
