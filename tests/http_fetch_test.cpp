@@ -1028,7 +1028,6 @@ TEST_F(FetchTest, HopToHttpsSpeaksTls)
 struct CertificateCase {
     const char* name;
     test::ServerCertificate certificate;
-    bool authorityTrusted;
     bool accepted;
 };
 
@@ -1046,8 +1045,6 @@ TEST_P(HttpsFetchTest, OnlyAVerifiedServerIsReadAndNothingFallsBackToPlainText)
     TestHttpServer plain([](Exchange& e) { e.Send(Response(200, "in the clear\n")); });
     const test::TlsRelay relay(server.port(), c.certificate, plain.port());
     ASSERT_GT(relay.port(), 0) << relay.firstLine();
-    std::optional<test::TrustedAuthority> trust;
-    if (c.authorityTrusted) trust.emplace(relay.authorityFile());
     const std::string object = "/rws/3.0/rest?&developerId=0123456789abcdef0123456789abcdef";
 
     AnsiString text = "left from before";
@@ -1068,14 +1065,14 @@ TEST_P(HttpsFetchTest, OnlyAVerifiedServerIsReadAndNothingFallsBackToPlainText)
     EXPECT_TRUE(owner_.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Certificates, HttpsFetchTest,
-    ::testing::Values(CertificateCase{"Verified", test::ServerCertificate::Trusted, true, true},
-                      CertificateCase{"AuthorityNotTrusted", test::ServerCertificate::Trusted, false, false},
-                      CertificateCase{"SelfSigned", test::ServerCertificate::SelfSigned, true, false},
-                      CertificateCase{"OtherName", test::ServerCertificate::WrongName, true, false},
-                      CertificateCase{"Expired", test::ServerCertificate::Expired, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Certificates, HttpsFetchTest,
+                         ::testing::Values(CertificateCase{"Verified", test::ServerCertificate::Trusted, true},
+                                           CertificateCase{"AuthorityNotTrusted",
+                                                           test::ServerCertificate::UntrustedAuthority, false},
+                                           CertificateCase{"SelfSigned", test::ServerCertificate::SelfSigned, false},
+                                           CertificateCase{"OtherName", test::ServerCertificate::WrongName, false},
+                                           CertificateCase{"Expired", test::ServerCertificate::Expired, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SchemeHopCase {
     const char* name;
@@ -1111,7 +1108,6 @@ TEST_P(HttpsRedirectTest, AWayThatReachedHttpsNeverLeavesIt)
     const test::TlsRelay relay(secure.port(), test::ServerCertificate::Trusted);
     ASSERT_GT(relay.port(), 0) << relay.firstLine();
     secureBase = relay.Url("");
-    const test::TrustedAuthority trust(relay.authorityFile());
 
     for (const bool api : {true, false}) {
         SCOPED_TRACE(api ? "FetchApiReply" : "FetchPage");

@@ -1,6 +1,11 @@
 #include "tests/support/tls_relay.h"
 
+#include <filesystem>
+#include <mutex>
 #include <vector>
+
+#include "tests/support/temp_working_dir.h"
+#include "tests/support/trusted_authority.h"
 
 namespace test {
 namespace {
@@ -12,6 +17,7 @@ const char* KindName(ServerCertificate certificate)
     case ServerCertificate::WrongName: return "wrong-name";
     case ServerCertificate::Expired: return "expired";
     case ServerCertificate::SelfSigned: return "self-signed";
+    case ServerCertificate::UntrustedAuthority: return "untrusted-authority";
     }
     return "";
 }
@@ -26,15 +32,34 @@ std::filesystem::path FolderForTheRelay()
 #endif
 }
 
+// The process's authority: its folder, and the trust in it from the first relay's start on.
+struct ProcessAuthority {
+    TempDir dir{FolderForTheRelay()};
+    std::once_flag made;
+    std::unique_ptr<TrustedAuthority> trust;  // gone before the folder
+};
+
+ProcessAuthority& Authority()
+{
+    static ProcessAuthority authority;
+    return authority;
+}
+
 }  // namespace
 
-TlsRelay::TlsRelay(std::uint16_t tlsBackend, ServerCertificate certificate, std::optional<std::uint16_t> plainBackend)
-    : dir_(FolderForTheRelay()), authorityFile_(dir_.path() / "authority.pem")
+TlsRelay::TlsRelay(std::uint16_t tlsBackend, ServerCertificate certificate, std::optional<std::uint16_t> plainBackend,
+                   std::uint16_t port)
 {
-    std::vector<std::string> args = {"--to",      std::to_string(tlsBackend), "--certificate", KindName(certificate),
-                                     "--ca-file", authorityFile_.string()};
+    ProcessAuthority& authority = Authority();
+    std::vector<std::string> args = {
+        "--to",        std::to_string(tlsBackend),    "--certificate", KindName(certificate),
+        "--authority", authority.dir.path().string(), "--port",        std::to_string(port)};
     if (plainBackend) args.insert(args.end(), {"--plain-to", std::to_string(*plainBackend)});
     process_ = std::make_unique<SimProcess>(KOBANTO_TLS_RELAY, std::move(args));
+    if (process_->port() == 0) return;
+    std::call_once(authority.made, [&] {
+        authority.trust = std::make_unique<TrustedAuthority>(authority.dir.path() / "authority.pem");
+    });
 }
 
 std::string TlsRelay::Url(std::string_view object) const

@@ -1,13 +1,15 @@
-// tls_relay: an https front for the tests' plain servers, on 127.0.0.1. It makes a certificate
-// authority of its own at start-up, writes it to the file the test names, and presents a server
-// certificate of the kind asked for: one that the authority signed for 127.0.0.1 and localhost, or
-// one that a client must refuse (another name, expired, or signed by nobody the client trusts).
-// Each TLS connection that comes through the handshake is relayed to the TLS backend, byte for
-// byte both ways. A connection that speaks plain HTTP on its port instead goes to the plain backend
-// where one is named, and is closed otherwise: so a client that fell back from TLS would be seen.
+// tls_relay: an https front for the tests' plain servers, on 127.0.0.1. It presents a server
+// certificate of the kind asked for: one that the test's certificate authority signed for 127.0.0.1
+// and localhost, or one that a client must refuse (another name, expired, self-signed, or signed by
+// an authority that nobody trusts). The authority lives in a folder the test names: the first relay
+// of a test makes it there, and the later ones take it, so that the system trusts one authority for
+// the whole test. Each TLS connection that comes through the handshake is relayed to the TLS
+// backend, byte for byte both ways. A connection that speaks plain text on its port instead goes to
+// the plain backend where one is named, and is closed otherwise: so a client that fell back from TLS
+// would be seen.
 //
-//   tls_relay --to PORT --certificate trusted|wrong-name|expired|self-signed --ca-file FILE
-//             [--plain-to PORT] [--until-stdin-ends]
+//   tls_relay --to PORT --certificate trusted|wrong-name|expired|self-signed|untrusted-authority
+//             --authority DIR [--plain-to PORT] [--port PORT] [--until-stdin-ends]
 //
 // Its first line is "listening on https://127.0.0.1:PORT". It ends on SIGTERM, or, with
 // --until-stdin-ends (for a parent that cannot signal it), once its standard input ends.
@@ -23,6 +25,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +45,9 @@ constexpr long kDay = 24 * 60 * 60;
 struct Options {
     int tlsBackend = 0;
     std::optional<int> plainBackend;
+    int port = 0;
     std::string certificate;
-    std::string caFile;
+    std::string authorityDir;
     bool untilStdinEnds = false;
 };
 
@@ -207,6 +211,20 @@ void Serve(SSL_CTX* context, const Options& options, int client)
     close(client);
 }
 
+// Reads standard input away until its end or a failure, then ends the program. The input may be a
+// non-blocking socket (a Windows caller's, under Wine): it is waited on, not read blindly.
+void EndAtEndOfInput()
+{
+    char chunk[256];
+    for (;;) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, -1) < 0 && errno == EINTR) continue;
+        const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))) continue;
+        std::_Exit(0);
+    }
+}
+
 Options Parse(int argc, char** argv)
 {
     Options options;
@@ -217,18 +235,67 @@ Options Parse(int argc, char** argv)
             options.tlsBackend = std::atoi(argv[++i]);
         } else if (argument == "--plain-to" && hasValue) {
             options.plainBackend = std::atoi(argv[++i]);
+        } else if (argument == "--port" && hasValue) {
+            options.port = std::atoi(argv[++i]);
         } else if (argument == "--certificate" && hasValue) {
             options.certificate = argv[++i];
-        } else if (argument == "--ca-file" && hasValue) {
-            options.caFile = argv[++i];
+        } else if (argument == "--authority" && hasValue) {
+            options.authorityDir = argv[++i];
         } else if (argument == "--until-stdin-ends") {
             options.untilStdinEnds = true;
         } else {
-            Fail("usage: tls_relay --to PORT --certificate KIND --ca-file FILE [--plain-to PORT] [--until-stdin-ends]");
+            Fail(
+                "usage: tls_relay --to PORT --certificate KIND --authority DIR [--plain-to PORT] [--port PORT] "
+                "[--until-stdin-ends]");
         }
     }
-    if (options.tlsBackend <= 0 || options.caFile.empty()) Fail("--to and --ca-file are needed");
+    if (options.tlsBackend <= 0 || options.authorityDir.empty()) Fail("--to and --authority are needed");
     return options;
+}
+
+struct Authority {
+    Key key{nullptr, &EVP_PKEY_free};
+    Certificate certificate{nullptr, &X509_free};
+};
+
+Authority NewAuthority(const char* name)
+{
+    Authority authority;
+    authority.key = NewKey();
+    authority.certificate =
+        NewCertificate(authority.key.get(), name, -kDay, 2 * kDay, nullptr, authority.key.get(), true, nullptr);
+    return authority;
+}
+
+// The test's authority from its folder; made and written there, its certificate last, where it is not
+// there yet.
+Authority TestAuthority(const std::string& dir)
+{
+    const std::string keyFile = dir + "/authority.key", certificateFile = dir + "/authority.pem";
+    Authority authority;
+    if (std::FILE* file = std::fopen(certificateFile.c_str(), "r")) {
+        authority.certificate.reset(PEM_read_X509(file, nullptr, nullptr, nullptr));
+        std::fclose(file);
+        if (std::FILE* keys = std::fopen(keyFile.c_str(), "r")) {
+            authority.key.reset(PEM_read_PrivateKey(keys, nullptr, nullptr, nullptr));
+            std::fclose(keys);
+        }
+        if (!authority.certificate || !authority.key) Fail("cannot read the authority");
+        return authority;
+    }
+    authority = NewAuthority("Kobanto test authority");
+    const std::string partial = certificateFile + ".partial";
+    std::FILE* keys = std::fopen(keyFile.c_str(), "w");
+    if (keys == nullptr || !PEM_write_PrivateKey(keys, authority.key.get(), nullptr, nullptr, 0, nullptr, nullptr) ||
+        std::fclose(keys) != 0) {
+        Fail("cannot write the authority's key");
+    }
+    std::FILE* file = std::fopen(partial.c_str(), "w");
+    if (file == nullptr || !PEM_write_X509(file, authority.certificate.get()) || std::fclose(file) != 0 ||
+        std::rename(partial.c_str(), certificateFile.c_str()) != 0) {
+        Fail("cannot write the authority's certificate");
+    }
+    return authority;
 }
 
 }  // namespace
@@ -238,32 +305,31 @@ int main(int argc, char** argv)
     const Options options = Parse(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
 
-    // The authority the tests trust, and the server's certificate of the kind asked for.
-    const Key authorityKey = NewKey();
-    const Certificate authority = NewCertificate(authorityKey.get(), "Kobanto test authority", -kDay, 2 * kDay, nullptr,
-                                                 authorityKey.get(), true, nullptr);
+    // The server's certificate of the kind asked for.
+    const Authority authority = TestAuthority(options.authorityDir);
     const Key serverKey = NewKey();
-    constexpr const char* kLoopback = "IP:127.0.0.1,DNS:localhost";
+    // Wine's policy check matches a host that is an address against DNS names only, OpenSSL's
+    // against IP addresses only.
+    constexpr const char* kLoopback = "IP:127.0.0.1,DNS:127.0.0.1,DNS:localhost";
     const std::string& kind = options.certificate;
+    X509* issuer = authority.certificate.get();
+    EVP_PKEY* issuerKey = authority.key.get();
     Certificate server(nullptr, &X509_free);
     if (kind == "trusted") {
-        server = NewCertificate(serverKey.get(), "127.0.0.1", -kDay, kDay, authority.get(), authorityKey.get(), false,
-                                kLoopback);
+        server = NewCertificate(serverKey.get(), "127.0.0.1", -kDay, kDay, issuer, issuerKey, false, kLoopback);
     } else if (kind == "wrong-name") {
-        server = NewCertificate(serverKey.get(), "other.invalid", -kDay, kDay, authority.get(), authorityKey.get(),
-                                false, "DNS:other.invalid");
+        server = NewCertificate(serverKey.get(), "other.invalid", -kDay, kDay, issuer, issuerKey, false,
+                                "DNS:other.invalid");
     } else if (kind == "expired") {
-        server = NewCertificate(serverKey.get(), "127.0.0.1", -2 * kDay, -kDay, authority.get(), authorityKey.get(),
-                                false, kLoopback);
+        server = NewCertificate(serverKey.get(), "127.0.0.1", -2 * kDay, -kDay, issuer, issuerKey, false, kLoopback);
     } else if (kind == "self-signed") {
         server = NewCertificate(serverKey.get(), "127.0.0.1", -kDay, kDay, nullptr, serverKey.get(), false, kLoopback);
+    } else if (kind == "untrusted-authority") {
+        const Authority stranger = NewAuthority("Kobanto untrusted authority");
+        server = NewCertificate(serverKey.get(), "127.0.0.1", -kDay, kDay, stranger.certificate.get(),
+                                stranger.key.get(), false, kLoopback);
     } else {
-        Fail("--certificate is one of trusted, wrong-name, expired, self-signed");
-    }
-
-    std::FILE* caFile = std::fopen(options.caFile.c_str(), "w");
-    if (caFile == nullptr || !PEM_write_X509(caFile, authority.get()) || std::fclose(caFile) != 0) {
-        Fail("cannot write the authority's file");
+        Fail("--certificate is one of trusted, wrong-name, expired, self-signed, untrusted-authority");
     }
 
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
@@ -273,9 +339,12 @@ int main(int argc, char** argv)
     }
 
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;  // a port that an earlier relay left may be taken again at once
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(options.port));
     socklen_t length = sizeof address;
     if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(listener, 16) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -284,13 +353,7 @@ int main(int argc, char** argv)
     std::printf("listening on https://127.0.0.1:%d\n", ntohs(address.sin_port));
     std::fflush(stdout);
 
-    if (options.untilStdinEnds) {
-        std::thread([] {
-            char chunk[256];
-            while (read(STDIN_FILENO, chunk, sizeof chunk) > 0) {}
-            std::_Exit(0);
-        }).detach();
-    }
+    if (options.untilStdinEnds) std::thread(EndAtEndOfInput).detach();
     for (;;) {
         const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0) std::thread(Serve, context, std::cref(options), client).detach();

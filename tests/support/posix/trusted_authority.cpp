@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tests/support/environment.h"
-#include "tests/support/tls_relay.h"
+#include "tests/support/trusted_authority.h"
 
 namespace test {
 

@@ -1,5 +1,6 @@
-#include <wincrypt.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincrypt.h>
 
 #include <fstream>
 #include <iterator>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/tls_relay.h"
+#include "tests/support/trusted_authority.h"
 
 namespace test {
 
@@ -29,8 +30,13 @@ TrustedAuthority::TrustedAuthority(const std::filesystem::path& pemFile) : state
     CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER, der.data(), &size,
                          nullptr, nullptr);
     state_->store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
-    if (state_->store == nullptr || !CertAddEncodedCertificateToStore(state_->store, X509_ASN_ENCODING, der.data(),
-                                                                      size, CERT_STORE_ADD_NEW, &state_->added)) {
+    // Committed at once, so that a chain engine opening the store afresh sees it (Wine keeps a
+    // registry store's changes in memory until then).
+    if (state_->store == nullptr ||
+        !CertAddEncodedCertificateToStore(state_->store, X509_ASN_ENCODING, der.data(), size, CERT_STORE_ADD_NEW,
+                                          &state_->added) ||
+        !CertControlStore(state_->store, 0, CERT_STORE_CTRL_COMMIT, nullptr)) {
+        if (state_->added != nullptr) CertDeleteCertificateFromStore(state_->added);
         if (state_->store != nullptr) CertCloseStore(state_->store, 0);
         throw std::runtime_error("the root store takes no certificate");
     }
@@ -39,6 +45,7 @@ TrustedAuthority::TrustedAuthority(const std::filesystem::path& pemFile) : state
 TrustedAuthority::~TrustedAuthority()
 {
     CertDeleteCertificateFromStore(state_->added);  // frees the context too
+    CertControlStore(state_->store, 0, CERT_STORE_CTRL_COMMIT, nullptr);
     CertCloseStore(state_->store, 0);
 }
 
