@@ -5,7 +5,7 @@
 KOBANTO_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libcurl4-openssl-dev libasound2-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libasound2-dev libcpp-httplib-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   dpkg-dev
@@ -17,7 +17,7 @@ KOBANTO_FORMAT_PACKAGES=(clang-format)
 KOBANTO_WINDOWS_PACKAGES=(
   cmake ninja-build
   g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
-  wine wine64 xvfb xauth locales
+  wine wine64 libgnutls30 xvfb xauth locales
   nsis xdotool libxml2-utils
 )
 
