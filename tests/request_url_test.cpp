@@ -226,7 +226,9 @@ TEST_P(ApiHostTest, NamesTheSchemeAndTheHostAndNothingElse)
 {
     const ApiHostCase& c = GetParam();
     EXPECT_EQ(IsApiHost(c.value), c.origin != nullptr);
-    if (c.origin != nullptr) EXPECT_EQ(ApiOrigin(c.value), c.origin);
+    if (c.origin != nullptr) {
+        EXPECT_EQ(ApiOrigin(c.value), c.origin);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
