@@ -1,6 +1,7 @@
 // The system's trust in a certificate authority, for as long as the object lives: on Linux through
 // the file that OpenSSL's SSL_CERT_FILE names, on Windows in the current user's root certificate
-// store. TlsRelay's own.
+// store (which Windows itself adds to only after asking the user; Wine, where the tests run, does
+// not ask). TlsRelay's own.
 #pragma once
 
 #include <filesystem>
