@@ -128,7 +128,6 @@ TEST_F(Package, LaysOutItsFilesAsDebianDoes)
         "usr/share/man/man1/auction-sim.1.gz",
         "usr/share/doc/kobanto/copyright",
         "usr/share/doc/kobanto/changelog.gz",
-        "usr/share/lintian/overrides/kobanto",
     };
     std::set<std::string> files, links;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root())) {
@@ -158,24 +157,18 @@ TEST_F(Package, LaysOutItsFilesAsDebianDoes)
     }
 }
 
-// Debian's own checker finds nothing to report; what it is told to pass over comes with the reason.
-TEST_F(Package, LintianFindsNothingToReport)
+// Debian's own checker finds nothing to report, with nothing passed over. No maintainer script either:
+// dpkg keeps a package that has a postrm on record after it is removed.
+TEST_F(Package, LintianFindsNothingToReportAndNoScriptRuns)
 {
     const Finished lintian = test::RunCommand("lintian --fail-on error,warning " + Quoted(deb_));
     EXPECT_EQ(lintian.status, 0) << lintian.output;
     for (const std::string& line : Lines(lintian.output))
         EXPECT_FALSE(std::regex_search(line, std::regex("^[A-Z]: "))) << line;
+    EXPECT_FALSE(fs::exists(root() / "usr/share/lintian"));
 
-    // An override follows its reason, or another override that shares it.
-    bool reasoned = false;
-    for (const std::string& line : Lines(ReadAll(root() / "usr/share/lintian/overrides/kobanto"))) {
-        if (line.starts_with("# "))
-            reasoned = true;
-        else if (line.empty())
-            reasoned = false;
-        else
-            EXPECT_TRUE(reasoned) << "no reason above " << line;
-    }
+    const Finished control = test::RunCommand("dpkg-deb --ctrl-tarfile " + Quoted(deb_) + " | tar -t");
+    EXPECT_EQ(control.output, "./\n./control\n./md5sums\n");
 }
 
 // The software centres' entry and the desktop entry it names pass their own validators; the history,
