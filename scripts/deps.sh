@@ -1,5 +1,5 @@
 # Debian packages the project needs, and the one function that installs the missing ones; the number
-# of parallel jobs. Sourced by the other scripts: kobanto_install_deps [build|run|ime|fuzz|format|windows ...]
+# of parallel jobs. Sourced by the other scripts: kobanto_install_deps [build|package|run|ime|fuzz|format|windows ...]
 
 # Why each package is needed is listed in README.md.
 KOBANTO_BUILD_PACKAGES=(
@@ -8,8 +8,10 @@ KOBANTO_BUILD_PACKAGES=(
   libcurl4-openssl-dev libasound2-dev libcpp-httplib-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
-  dpkg-dev
+  help2man
 )
+# The Debian package and its test: its dependencies, Debian's and the software centres' checkers.
+KOBANTO_PACKAGE_PACKAGES=(dpkg-dev lintian appstream desktop-file-utils)
 KOBANTO_RUN_PACKAGES=(xvfb xauth xdg-utils)
 KOBANTO_IME_PACKAGES=(xvfb dbus-daemon ibus ibus-mozc xdotool)
 KOBANTO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -26,6 +28,7 @@ kobanto_install_deps() {
   for group in "$@"; do
     case "$group" in
       build) wanted+=("${KOBANTO_BUILD_PACKAGES[@]}") ;;
+      package) wanted+=("${KOBANTO_PACKAGE_PACKAGES[@]}") ;;
       run) wanted+=("${KOBANTO_RUN_PACKAGES[@]}") ;;
       ime) wanted+=("${KOBANTO_IME_PACKAGES[@]}") ;;
       fuzz) wanted+=("${KOBANTO_FUZZ_PACKAGES[@]}") ;;

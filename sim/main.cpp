@@ -12,8 +12,10 @@
 #include <iostream>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "sim/catalogue.h"
+#include "sim/catalogue_places.h"
 #include "sim/guarded_server.h"
 #include "sim/options.h"
 #include "sim/server.h"
@@ -22,11 +24,12 @@ namespace {
 
 constexpr char kHost[] = "127.0.0.1";
 
-std::filesystem::path DefaultCatalogue()
+// The folder the program lies in: the kernel names the program's own file, every link resolved.
+std::filesystem::path ProgramDirectory()
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path(".") : self.parent_path()) / "catalogue.tsv";
+    return error ? std::filesystem::path(".") : self.parent_path();
 }
 
 // Reads standard input away until its end or a failure, then stops the simulator as SIGTERM does.
@@ -61,8 +64,13 @@ int main(int argc, char** argv)
     }
     // On the whole minute, as the catalogue's end times are.
     const sim::JstSeconds start = options->start.value_or(sim::JstNow() / 60 * 60);
-    auto listings =
-        sim::LoadCatalogue(options->catalogue.empty() ? DefaultCatalogue() : options->catalogue, start, error);
+    const auto catalogue = sim::FindCatalogue(
+        options->catalogue.empty() ? sim::CataloguePlaces(ProgramDirectory()) : std::vector{options->catalogue}, error);
+    if (!catalogue) {
+        std::cerr << "auction-sim: " << error << "\n";
+        return 2;
+    }
+    auto listings = sim::LoadCatalogue(*catalogue, start, error);
     if (!listings) {
         std::cerr << "auction-sim: " << error << "\n";
         return 1;

@@ -76,18 +76,19 @@ std::string HelpText()
                "on 127.0.0.1 only. The first line printed is the address it listens on.\n"
                "\n"
                "Options:\n"
-               "  --port N           port to listen on (default 18080; 0 picks a free one)\n"
-               "  --catalogue FILE   listings to serve (default: catalogue.tsv beside the executable)\n"
-               "  --speed X          simulated seconds per real second (default 1; 0 holds the clock)\n"
-               "  --seed N           seed of the simulated bidders (default 1)\n"
-               "  --start TIME       simulated start, \"YYYY-MM-DD HH:MM:SS\" in JST (default: now); the\n"
-               "                     catalogue's times are written as seen at ") +
+               "  --port N            port to listen on (default 18080; 0 picks a free one)\n"
+               "  --catalogue FILE    listings to serve (default: catalogue.tsv beside the program, or in\n"
+               "                      share/kobanto when installed)\n"
+               "  --speed X           simulated seconds per real second (default 1; 0 holds the clock)\n"
+               "  --seed N            seed of the simulated bidders (default 1)\n"
+               "  --start TIME        simulated start, \"YYYY-MM-DD HH:MM:SS\" in JST (default: now); the\n"
+               "                      catalogue's times are written as seen at ") +
            kCatalogueNow +
            "\n"
-           "  --no-bidders       no simulated bidders: only bids through the control interface\n"
-           "  --until-stdin-ends shut down also when standard input reaches its end, as when the\n"
-           "                     process holding its other end ends (for callers that send no signal)\n"
-           "  --help             this text\n"
+           "  --no-bidders        no simulated bidders: only bids through the control interface\n"
+           "  --until-stdin-ends  shut down also when standard input reaches its end, as when the\n"
+           "                      process holding its other end ends (for callers that send no signal)\n"
+           "  --help              this text\n"
            "\n" +
            kControlHelp +
            "\n"

@@ -12,7 +12,7 @@ namespace sim {
 
 struct Options {
     int port = 18080;
-    std::filesystem::path catalogue;  // empty: the one beside the executable
+    std::filesystem::path catalogue;  // empty: the bundled one (catalogue_places.h)
     double speed = 1;
     std::uint64_t seed = 1;
     std::optional<JstSeconds> start;  // empty: the wall clock's now

@@ -9,6 +9,9 @@
 #include "platform/dynlib/dynlib.h"
 #include "platform/dynlib/testing/library_directory_at.h"
 #include "tests/support/temp_working_dir.h"
+#ifndef _WIN32
+#include "tests/support/command.h"
+#endif
 
 namespace {
 
@@ -68,5 +71,24 @@ TEST(Dynlib, ADirectoryPointedAtReplacesTheProgramsOwn)
     }
     EXPECT_EQ(Load("tagpick.dll"), Found::TheBuiltLibrary);
 }
+
+#ifndef _WIN32
+// An installed program is started through links: its command in bin, or one of the user's own in
+// another folder. It loads from the folder its file lies in, never from beside the link: this program,
+// started through a link beside a planted variant, runs the search cases above.
+TEST(Dynlib, StartedThroughALinkElsewhereLoadsFromTheProgramsOwnFolder)
+{
+    const TempDir elsewhere;
+    const fs::path link = elsewhere.path() / "program";
+    fs::create_symlink(fs::read_symlink("/proc/self/exe"), link);
+    fs::copy_file(kVariant, elsewhere.path() / "tagpick.dll");
+
+    const test::Finished run = test::RunCommand("'" + link.string() + "' --gtest_filter='Dynlib/LibrarySearch.*'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[       OK ] Dynlib/LibrarySearch.LooksInTheProgramsDirectoryAlone/BesideTheProgram"),
+              std::string::npos)
+        << run.output;
+}
+#endif
 
 }  // namespace

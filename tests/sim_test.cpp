@@ -23,6 +23,7 @@
 #include "platform/codepage/codepage.h"
 #include "results/reply_reader.h"
 #include "results/result_store.h"
+#include "tests/support/command.h"
 #include "tests/support/loopback_socket.h"
 #include "tests/support/recording_owner.h"
 #include "tests/support/sim_process.h"
@@ -204,7 +205,7 @@ TEST(SimStartTest, HelpBadOptionsAndBadCataloguesEndAtOnceWithTheirExitCodes)
         {{"--start", "2010-13-01 00:00:00"}, 2},
         {{"--bogus"}, 2},
         {{"--port", "0", "--catalogue", std::string(KOBANTO_TEST_DATA_DIR) + "/sim/broken.tsv"}, 1},
-        {{"--port", "0", "--catalogue", "no-such-catalogue.tsv"}, 1},
+        {{"--port", "0", "--catalogue", "no-such-catalogue.tsv"}, 2},
     };
     for (const Case& c : cases) {
         SimProcess sim(c.args);
@@ -268,6 +269,65 @@ TEST(SimStartTest, RestartsOnItsPortRightAfterAStopThatLeftAConnectionClosing)
     EXPECT_EQ(next.port(), first.port()) << next.firstLine();
     EXPECT_EQ(Fetch(next.port(), "/credit").status, 200);
 }
+
+// auction-sim copied into the layouts it runs from, its catalogue where each puts it: a build tree's bin,
+// and an installation under a prefix. A broken catalogue lies beside the link it may be started
+// through: reading it would end the simulator (exit 1), so listening shows that it read the other.
+struct CataloguePlaceCase {
+    const char* name;
+    std::string program;    // the copy, under the case's folder
+    std::string catalogue;  // the good catalogue, under the case's folder; empty: none anywhere
+    bool throughLink;       // started through a link of the user's own in another folder
+};
+
+std::ostream& operator<<(std::ostream& out, const CataloguePlaceCase& c) { return out << c.name; }
+
+class SimCataloguePlace : public testing::TestWithParam<CataloguePlaceCase> {};
+
+const std::string kInstalledProgram = std::string(KOBANTO_INSTALL_PROGRAM_DIR) + "/auction-sim";
+const std::string kInstalledCatalogue = std::string(KOBANTO_INSTALL_DATA_DIR) + "/catalogue.tsv";
+
+TEST_P(SimCataloguePlace, FindsTheBundledCatalogueFromWhereTheProgramLies)
+{
+    namespace fs = std::filesystem;
+    const CataloguePlaceCase& c = GetParam();
+    const TempDir root;
+    const fs::path program = root.path() / c.program;
+    fs::create_directories(program.parent_path());
+    fs::copy_file(fs::path(KOBANTO_BIN_DIR) / "auction-sim", program);
+    const fs::path broken = fs::path(KOBANTO_TEST_DATA_DIR) / "sim/broken.tsv";
+    if (!c.catalogue.empty()) {
+        fs::create_directories((root.path() / c.catalogue).parent_path());
+        fs::copy_file(kListings, root.path() / c.catalogue);
+    }
+    fs::path started = program;
+    if (c.throughLink) {
+        fs::create_directories(root.path() / "elsewhere");
+        started = root.path() / "elsewhere/auction-sim";
+        fs::create_symlink(program, started);
+        fs::copy_file(broken, root.path() / "elsewhere/catalogue.tsv");
+    }
+
+    if (!c.catalogue.empty()) {
+        SimProcess sim(started.string(), {"--port", "0", "--speed", "0"});
+        EXPECT_GT(sim.port(), 0) << sim.firstLine();
+        return;
+    }
+    // Nowhere: one line naming every place looked at, and the status of a wrong start.
+    const test::Finished run = test::RunCommand("'" + started.string() + "' --port 0");
+    EXPECT_EQ(run.status, 2);
+    const fs::path folder = fs::canonical(program.parent_path());
+    EXPECT_EQ(run.output, "auction-sim: no catalogue at " + (folder / "catalogue.tsv").string() + " or " +
+                              (fs::canonical(root.path()) / kInstalledCatalogue).string() + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sim, SimCataloguePlace,
+    testing::Values(CataloguePlaceCase{"BesideItInABuildTree", "bin/auction-sim", "bin/catalogue.tsv", false},
+                    CataloguePlaceCase{"InstalledUnderAPrefix", kInstalledProgram, kInstalledCatalogue, false},
+                    CataloguePlaceCase{"InstalledThroughALinkElsewhere", kInstalledProgram, kInstalledCatalogue, true},
+                    CataloguePlaceCase{"NowhereThroughALinkElsewhere", kInstalledProgram, "", true}),
+    [](const testing::TestParamInfo<CataloguePlaceCase>& info) { return std::string(info.param.name); });
 
 TEST(SimStartTest, RequestsPastTheSizeLimitsAreRefusedWithoutWaitingForTheirRest)
 {
