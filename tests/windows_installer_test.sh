@@ -188,7 +188,7 @@ check "the zip's program and library are the built, stripped ones" zip_holds_bui
 readme=$(python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("README.txt"))' "$zip")
 check "the README is in Japanese and English" bash -c 'grep -q "使い方" <<<"$1" && grep -q "English" <<<"$1"' _ "$readme"
 check "and says in both to start the program in a folder the user can write to" \
-  bash -c 'grep -q "書き込めるフォルダで起動" <<<"$1" && grep -q "start it in a folder you can write to" <<<"$1"' _ "$readme"
+  bash -c 'grep -q "書き込めるフォルダーで起動" <<<"$1" && grep -q "start it in a folder you can write to" <<<"$1"' _ "$readme"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
