@@ -104,6 +104,16 @@ TEST_F(MainDialogTest, StartsWithItsHiddenControlsAndNoResults)
     EXPECT_EQ(dlg.FocusedControl(), kExit);
 }
 
+// A read-only edit draws no background of its own but the dialog's face, as around it: the empty,
+// borderless one beside the page number (1010) does not show at all.
+TEST_F(MainDialogTest, ReadOnlyEditsAreOnTheDialogsFace)
+{
+    for (int id : kReadOnlyEdits) {
+        const driver::Backdrop backdrop = driver::ShownBackdrop(dlg, id);
+        EXPECT_EQ(backdrop.control, backdrop.around) << "control " << id;
+    }
+}
+
 // Hidden and disabled controls keep their places in the chain; statics and group boxes take none.
 TEST_F(MainDialogTest, TabStopsInTemplateOrder)
 {

@@ -55,6 +55,14 @@ std::vector<std::string> ShownLabels(const Dialog& dialog);  // every static tex
 std::string ShownCaption(const Dialog& dialog);
 std::string ShownColumnTitle(const Dialog& dialog, int listId, int column);
 bool ShowsGridLines(const Dialog& dialog, int listId);
+
+// The colours (COLORREF) that the control's background and the dialog's face around it are drawn in.
+struct Backdrop {
+    std::uint32_t control = 0;
+    std::uint32_t around = 0;
+};
+Backdrop ShownBackdrop(const Dialog& dialog, int id);
+
 // The sizes in pixels (square) of the images the window system holds as the window's icon, which its
 // title bar, task bar entry and minimised window draw; empty without an icon.
 std::vector<int> ShownIconSizes(const Dialog& dialog);

@@ -88,9 +88,10 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
         edit = line;
     }
     if (readOnly) {
-        // A read-only edit shows the dialog's face colour behind its text.
+        // A read-only edit draws no background of its own: the dialog's face shows behind its text, as
+        // around it (within a group box, the group's).
         QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        palette.setColor(QPalette::Base, Qt::transparent);
         edit->setPalette(palette);
     }
     return edit;

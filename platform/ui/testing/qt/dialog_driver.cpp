@@ -9,13 +9,18 @@
 #include <QExposeEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <map>
 
 #include "platform/ui/qt/widgets.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
@@ -79,6 +84,30 @@ Qt::KeyboardModifiers QtModifiers(Key key)
 }
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
+
+std::uint32_t ColorRef(QRgb colour)
+{
+    return static_cast<std::uint32_t>(qRed(colour)) | static_cast<std::uint32_t>(qGreen(colour)) << 8 |
+           static_cast<std::uint32_t>(qBlue(colour)) << 16;
+}
+
+// The colour most of the picture's pixels within the area (in the window's logical pixels) have.
+std::uint32_t CommonColour(const QImage& picture, const QRegion& area)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    std::map<QRgb, int> counts;
+    for (const QRect& part : area) {
+        const QRect pixels = QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio)
+                                 .toAlignedRect()
+                                 .intersected(picture.rect());
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x) ++counts[picture.pixel(x, y)];
+        }
+    }
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? 0 : ColorRef(most->first);
+}
 
 AccessibleControl::Role RoleOf(const QAccessibleInterface& node)
 {
@@ -269,6 +298,18 @@ std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
 }
 
 bool ShowsGridLines(const Dialog& dialog, int listId) { return List(dialog, listId).showGrid(); }
+
+// As the window draws itself: the control's background a border's width in from its edges, the dialog's
+// face in a band as wide around it.
+Backdrop ShownBackdrop(const Dialog& dialog, int id)
+{
+    constexpr int kBand = 3;
+    const QWidget& control = Control(dialog, id);
+    const QImage picture = DialogWindow(dialog)->grab().toImage();
+    const QRect place = control.geometry();
+    const QRegion around = QRegion(place.adjusted(-kBand, -kBand, kBand, kBand)).subtracted(place);
+    return {CommonColour(picture, place.adjusted(kBand, kBand, -kBand, -kBand)), CommonColour(picture, around)};
+}
 
 std::vector<int> ShownIconSizes(const Dialog& dialog)
 {

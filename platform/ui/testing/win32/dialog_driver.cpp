@@ -378,6 +378,31 @@ bool ShowsGridLines(const Dialog& dialog, int listId)
     return (ListView_GetExtendedListViewStyle(List(dialog, listId)) & LVS_EX_GRIDLINES) != 0;
 }
 
+// What the dialog answers when the control asks for the brush of its background as it paints (an
+// editable edit as an edit, a read-only one and a static as a static, a button as a button), and when it
+// erases its own face.
+Backdrop ShownBackdrop(const Dialog& dialog, int id)
+{
+    HWND window = DialogHandle(dialog);
+    HWND control = Control(dialog, id);
+    const std::wstring kind = ClassOf(control);
+    const bool edit = lstrcmpiW(kind.c_str(), L"Edit") == 0;
+    const UINT asked = edit && !(GetWindowLongW(control, GWL_STYLE) & ES_READONLY) ? WM_CTLCOLOREDIT
+                       : edit || lstrcmpiW(kind.c_str(), L"Static") == 0           ? WM_CTLCOLORSTATIC
+                                                                                   : WM_CTLCOLORBTN;
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto colourOf = [&](UINT message, HWND asking) {
+        const auto brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(window, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(asking)));
+        LOGBRUSH described{};
+        if (!brush || !GetObjectW(brush, sizeof described, &described)) return std::uint32_t{0xFFFFFFFF};
+        return static_cast<std::uint32_t>(described.lbColor);
+    };
+    const Backdrop backdrop{colourOf(asked, control), colourOf(WM_CTLCOLORDLG, window)};
+    DeleteDC(dc);
+    return backdrop;
+}
+
 std::vector<int> ShownIconSizes(const Dialog& dialog)
 {
     std::vector<int> sizes;
