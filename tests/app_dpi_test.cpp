@@ -102,6 +102,25 @@ TEST_F(DpiTest, TheWindowIconsComeInTheSizesOfTheDpi)
     EXPECT_THAT(shown, Contains(AtDpi(16, RunDpi())));
 }
 
+// A full page of rows is in view without scrolling: the rows are as high as the face makes them, so
+// that fifteen and the header fit the list's height in the template.
+TEST_F(DpiTest, AFullPageOfRowsIsInView)
+{
+    SearchResults = {};
+    for (int slot = 0; slot < 15; ++slot) SearchResults.itemName[slot] = Ansi("商品" + std::to_string(slot));
+    replyStatus = "ON";
+    hitCount = 15;
+    currentPage = pageCount = 1;
+    main.FillResultList();
+    ASSERT_EQ(main.List(kResultList).ItemCount(), 15);
+    const ui::PixelRect view = driver::RowsViewOnScreen(main, kResultList);
+    for (int row = 0; row < 15; ++row) {
+        const ui::PixelRect shown = driver::RowOnScreen(main, kResultList, row);
+        EXPECT_GE(shown.y, view.y) << "row " << row;
+        EXPECT_LE(shown.y + shown.height, view.y + view.height) << "row " << row;
+    }
+}
+
 // From the keyboard, the row menu opens at the bottom left of the focused row, where the screen
 // shows that row at this DPI.
 TEST_F(DpiTest, TheRowMenuOpensAtTheFocusedRowOnTheScreen)

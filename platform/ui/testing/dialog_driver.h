@@ -33,6 +33,9 @@ void MoveMouseTo(ScreenPoint at);                    // the pointer itself, as t
 int FocusedRow(const Dialog& dialog, int listId);  // the row the keyboard acts on, or -1
 // Where the screen shows the row, across all its columns, in screen pixels; all zero for no such row.
 PixelRect RowOnScreen(const Dialog& dialog, int listId, int row);
+// Where the list shows its rows without scrolling, in screen pixels: inside its border and scroll bars,
+// below its header.
+PixelRect RowsViewOnScreen(const Dialog& dialog, int listId);
 
 // The window menu as the user opens it (Linux: a right click on the free area; Windows: the system
 // menu), and the user's choice of one of its commands.

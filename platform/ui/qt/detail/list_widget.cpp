@@ -42,7 +42,12 @@ ListWidget::ListWidget(int id, Notify notify, QWidget* parent)
     : QTableWidget(parent), id_(id), notify_(std::move(notify))
 {
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    // As high as the platform's report list makes its rows: the face's height and one pixel, so that a
+    // page of rows and the header fill the template's height. The style's minimum would make them
+    // higher.
+    const int rowHeight = fontMetrics().height() + 1;
+    verticalHeader()->setMinimumSectionSize(rowHeight);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);

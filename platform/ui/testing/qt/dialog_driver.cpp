@@ -218,6 +218,13 @@ PixelRect RowOnScreen(const Dialog& dialog, int listId, int row)
     return {corner.x(), corner.y(), place.width(), place.height()};
 }
 
+PixelRect RowsViewOnScreen(const Dialog& dialog, int listId)
+{
+    const QWidget& rows = *List(dialog, listId).viewport();
+    const QPoint corner = rows.mapToGlobal(QPoint(0, 0));
+    return {corner.x(), corner.y(), rows.width(), rows.height()};
+}
+
 std::vector<MenuItem> WindowMenuItems(Dialog& dialog)
 {
     PopupMenuRecorder popups;

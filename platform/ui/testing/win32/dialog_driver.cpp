@@ -4,6 +4,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -273,6 +274,21 @@ PixelRect RowOnScreen(const Dialog& dialog, int listId, int row)
     SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&place));
     MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&place), 2);
     return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+}
+
+PixelRect RowsViewOnScreen(const Dialog& dialog, int listId)
+{
+    HWND list = List(dialog, listId);
+    RECT rows{};
+    GetClientRect(list, &rows);
+    HWND header = ListView_GetHeader(list);
+    if (header && IsWindowVisible(header)) {
+        RECT headerPlace{};
+        GetWindowRect(header, &headerPlace);
+        rows.top = std::min(rows.bottom, rows.top + (headerPlace.bottom - headerPlace.top));
+    }
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rows), 2);
+    return {rows.left, rows.top, rows.right - rows.left, rows.bottom - rows.top};
 }
 
 std::vector<MenuItem> WindowMenuItems(Dialog& dialog)
