@@ -160,6 +160,58 @@ TEST(DpiChange, TheWindowTakesTheSuggestedPlaceAndRescalesItsColumnsAndIcons)
     }
 }
 
+HFONT FontOf(HWND window) { return reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)); }
+
+// The dialog's font as the dialog manager keeps it, answered by a subclass of the window.
+struct DialogFont {
+    static LRESULT CALLBACK Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR font)
+    {
+        if (message == WM_GETFONT) return static_cast<LRESULT>(font);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+};
+
+// On Windows the dialog manager makes the dialog's font anew for the new DPI and gives it to the
+// controls that drew in the old one; Wine keeps the font, so the test does that part as Windows does.
+// The captions are then fitted again: each control draws in the new face or in a narrower font made of
+// it, and the narrower fonts of the old face are gone.
+TEST(DpiChange, TheCaptionsAreFittedAgainInTheDialogsNewFont)
+{
+    CKobantoDlg dlg;
+    dlg.Create();
+    HWND window = ui::DialogHandle(dlg);
+    const int from = driver::WindowDpi(dlg);
+    const int to = from == 96 ? 144 : 96;
+    const HFONT before = FontOf(window);
+    LOGFONTW face{};
+    GetObjectW(before, sizeof face, &face);
+    face.lfHeight = MulDiv(face.lfHeight, to, from);
+    const HFONT rescaled = CreateFontIndirectW(&face);
+    std::vector<HFONT> narrower;
+    for (HWND control = GetWindow(window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        if (FontOf(control) == before) {
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(rescaled), FALSE);
+        } else {
+            narrower.push_back(FontOf(control));
+        }
+    }
+    ASSERT_THAT(narrower, Not(testing::IsEmpty())) << "no caption is drawn narrower at the run's DPI";
+    SetWindowSubclass(window, DialogFont::Answer, 1, reinterpret_cast<DWORD_PTR>(rescaled));
+
+    MoveToMonitorOfDpi(dlg, from, to);
+    driver::ProcessEvents();
+    for (HWND control = GetWindow(window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        LOGFONTW drawn{};
+        ASSERT_EQ(GetObjectType(FontOf(control)), static_cast<DWORD>(OBJ_FONT)) << GetDlgCtrlID(control);
+        GetObjectW(FontOf(control), sizeof drawn, &drawn);
+        EXPECT_EQ(drawn.lfHeight, face.lfHeight) << GetDlgCtrlID(control);
+    }
+    for (HFONT old : narrower) EXPECT_EQ(GetObjectType(old), 0u);
+    RemoveWindowSubclass(window, DialogFont::Answer, 1);
+    dlg.DestroyWindow();
+    DeleteObject(rescaled);
+}
+
 // A subclass of the window that counts the captions drawn active, as a flash draws them.
 struct CaptionFlashes {
     static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)

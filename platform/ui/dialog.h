@@ -147,6 +147,7 @@ private:
     friend class detail::RefusedCommands;
     friend QWidget* DialogWindow(const Dialog& dialog);
     friend QWidget* ControlWidget(const Dialog& dialog, int id);
+    friend QWidget* ControlWidgetAt(const Dialog& dialog, std::size_t index);
 
     void BuildWindow();
     // Dispatch (dispatch.cpp) keeps the keyboard focus across a command: the control focused when the

@@ -5,6 +5,7 @@
 #include "platform/ui/detail/guarded_entry.h"
 #include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/detail/standard_cursor.h"
+#include "platform/ui/qt/detail/caption_fit.h"
 #include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/detail/dialog_font.h"
 #include "platform/ui/qt/detail/dialog_state.h"
@@ -112,6 +113,7 @@ void Dialog::BuildWindow()
         } else {
             widget->setGeometry(place.x, place.y, place.width, place.height);
         }
+        if (detail::HasCaption(control.kind)) detail::FitCaption(widget);
         if (control.kind == ControlKind::GroupBox) widget->lower();
         if (control.styles & kHidden) widget->hide();
         widget->installEventFilter(window);
@@ -355,6 +357,12 @@ QWidget* ControlWidget(const Dialog& dialog, int id)
 {
     const Dialog::State::Control* entry = dialog.state_->Find(id);
     return entry ? entry->widget : nullptr;
+}
+
+QWidget* ControlWidgetAt(const Dialog& dialog, std::size_t index)
+{
+    const Dialog::State& state = *dialog.state_;
+    return state.window && index < state.controls.size() ? state.controls[index].widget : nullptr;
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 // that the layer's own handling of them is what runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,20 @@ std::vector<std::string> ShownLabels(const Dialog& dialog);  // every static tex
 std::string ShownCaption(const Dialog& dialog);
 std::string ShownColumnTitle(const Dialog& dialog, int listId, int column);
 bool ShowsGridLines(const Dialog& dialog, int listId);
+
+// A caption as its control draws it (a static's text, a button's, a check box's, a group box's title),
+// measured in the font the control draws it in and laid out as the control lays it out. By the
+// control's place in the template: statics and group boxes share one id.
+struct DrawnCaption {
+    std::string text;  // UTF-8, as drawn: shortened where the control elides it
+    int width = 0;     // pixels across its widest line
+    int lines = 0;     // lines it takes where the control word-wraps it
+    int room = 0;      // pixels across the text rectangle: inside a button's frame, beside a check box's box
+                       // and its gap, within a group box's title inset
+    int lineRoom = 0;  // lines the control's height shows
+    int stretch = 0;   // the width of the face it is drawn in, in percent of the dialog font's
+};
+DrawnCaption ShownCaptionAt(const Dialog& dialog, std::size_t index);
 
 // The colours (COLORREF) that the control's background and the dialog's face around it are drawn in.
 struct Backdrop {

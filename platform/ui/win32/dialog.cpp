@@ -10,6 +10,7 @@
 #include "platform/ui/detail/modal_hook.h"
 #include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/win32/detail/accessible_name.h"
+#include "platform/ui/win32/detail/caption_fit.h"
 #include "platform/ui/win32/detail/dialog_state.h"
 #include "platform/ui/win32/detail/dpi.h"
 #include "platform/ui/win32/detail/image_data.h"
@@ -154,6 +155,7 @@ INT_PTR DialogAccess::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
         auto& dialog = *reinterpret_cast<Dialog*>(lParam);
         Initialise(dialog, window);
         Dialog::State& state = *dialog.state_;
+        FitCaptions(state);
         dialog.DoDataExchange(Exchange::Load);
         const bool defaultFocus = dialog.OnInitDialog();
         ShowAppendedMenuItems(state);
@@ -293,8 +295,10 @@ INT_PTR DialogAccess::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return FALSE;
     case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(WindowIcon(state, true));
     case WM_DPICHANGED:
-        // FALSE: the dialog manager goes on to rescale the font and the controls (per-monitor v2).
+        // FALSE: the dialog manager goes on to rescale the font and the controls (per-monitor v2); the
+        // captions are fitted in the new font once it has.
         ChangeDpi(state, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        dialog->Post([&state] { FitCaptions(state); });
         return FALSE;
     case kRunPostedCall: {
         if (state.posts.empty()) return TRUE;
@@ -305,6 +309,7 @@ INT_PTR DialogAccess::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_NCDESTROY:
         std::erase(ModelessWindows(), window);
+        ReleaseCaptionFonts(state);
         state.window = nullptr;
         state.controls.clear();
         state.posts.clear();
@@ -441,7 +446,10 @@ AnsiString Dialog::GetControlText(int id) const
 
 void Dialog::SetControlText(int id, const AnsiString& text)
 {
-    if (State::Control* entry = state_->Find(id)) SetWindowTextW(entry->window, detail::ToWide(text).c_str());
+    State::Control* entry = state_->Find(id);
+    if (!entry) return;
+    SetWindowTextW(entry->window, detail::ToWide(text).c_str());
+    detail::FitCaption(*state_, *entry);
 }
 
 void Dialog::EnableControl(int id, bool enable)
@@ -574,6 +582,12 @@ HWND ControlHandle(const Dialog& dialog, int id)
 {
     const detail::DialogState::Control* entry = detail::DialogAccess::Of(dialog).Find(id);
     return entry ? entry->window : nullptr;
+}
+
+HWND ControlHandleAt(const Dialog& dialog, std::size_t index)
+{
+    const detail::DialogState& state = detail::DialogAccess::Of(dialog);
+    return state.window && index < state.controls.size() ? state.controls[index].window : nullptr;
 }
 
 bool TranslateModelessDialogMessage(MSG& message)

@@ -4,12 +4,16 @@
 
 #include "platform/ui/win32/detail/windows_api.h"
 
+#include <cstddef>
+
 namespace ui {
 
 class Dialog;
 
 HWND DialogHandle(const Dialog& dialog);           // nullptr while the window is not open
 HWND ControlHandle(const Dialog& dialog, int id);  // nullptr where there is no such control
+// By the control's place in the template (statics and group boxes share one id); nullptr past the end.
+HWND ControlHandleAt(const Dialog& dialog, std::size_t index);
 
 // The dialog manager's keyboard handling (IsDialogMessage) for a message meant for a window of a dialog
 // open without a modal loop; true when it took the message.

@@ -11,6 +11,7 @@
 #include <charconv>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/qt/detail/caption_fit.h"
 #include "platform/ui/qt/detail/image_data.h"
 #include "platform/ui/qt/detail/list_widget.h"
 #include "platform/ui/qt/detail/qt_text.h"
@@ -151,9 +152,9 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const No
 
 QString ControlText(const QWidget* widget)
 {
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
-    if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
-    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
+    if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLabel*>(widget) ||
+        qobject_cast<const QGroupBox*>(widget))
+        return WholeCaption(widget);
     if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return line->text();
     // A multi-line edit hands out its lines joined by CR LF.
     if (const auto* multiLine = qobject_cast<const QPlainTextEdit*>(widget)) {
@@ -164,12 +165,8 @@ QString ControlText(const QWidget* widget)
 
 void SetControlText(QWidget* widget, const QString& text)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(text);
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(text);
-    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        group->setTitle(text);
+    if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget) || qobject_cast<QGroupBox*>(widget)) {
+        SetCaption(widget, text);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         line->setText(text);
     } else if (auto* multiLine = qobject_cast<QPlainTextEdit*>(widget)) {

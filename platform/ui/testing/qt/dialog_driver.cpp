@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/ui/qt/detail/caption_fit.h"
 #include "platform/ui/qt/widgets.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
 
@@ -84,6 +85,14 @@ Qt::KeyboardModifiers QtModifiers(Key key)
 }
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
+
+QString CaptionOf(const QWidget& widget)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) return group->title();
+    return {};
+}
 
 std::uint32_t ColorRef(QRgb colour)
 {
@@ -305,6 +314,18 @@ std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
 }
 
 bool ShowsGridLines(const Dialog& dialog, int listId) { return List(dialog, listId).showGrid(); }
+
+DrawnCaption ShownCaptionAt(const Dialog& dialog, std::size_t index)
+{
+    const QWidget* widget = ControlWidgetAt(dialog, index);
+    if (!widget) qFatal("dialog %d has no control at %zu", dialog.Template().id, index);
+    const QString text = CaptionOf(*widget);
+    const detail::CaptionLayout layout = detail::LayOutCaption(widget, text, widget->font());
+    DrawnCaption drawn{Utf8(text), layout.text.width, layout.text.lines, layout.room.width, layout.room.lines};
+    const int stretch = widget->font().stretch();
+    drawn.stretch = stretch == QFont::AnyStretch ? int{QFont::Unstretched} : stretch;
+    return drawn;
+}
 
 // As the window draws itself: the control's background a border's width in from its edges, the dialog's
 // face in a band as wide around it.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/codepage/codepage.h"
+#include "platform/ui/win32/detail/caption_fit.h"
 #include "platform/ui/win32/detail/read_menu.h"
 #include "platform/ui/win32/detail/wide_text.h"
 #include "platform/ui/win32/detail/windows_api.h"
@@ -392,6 +393,33 @@ std::string ShownColumnTitle(const Dialog& dialog, int listId, int column)
 bool ShowsGridLines(const Dialog& dialog, int listId)
 {
     return (ListView_GetExtendedListViewStyle(List(dialog, listId)) & LVS_EX_GRIDLINES) != 0;
+}
+
+DrawnCaption ShownCaptionAt(const Dialog& dialog, std::size_t index)
+{
+    HWND control = ControlHandleAt(dialog, index);
+    if (!control) {
+        std::fprintf(stderr, "dialog %d has no control at %zu\n", dialog.Template().id, index);
+        std::abort();
+    }
+    HDC dc = GetDC(control);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    const detail::CaptionLayout layout =
+        detail::LayOutCaption(dc, control, dialog.Template().controls[index].kind, font);
+    // A font of its own: its average width against the dialog font's.
+    int stretch = 100;
+    const auto face = reinterpret_cast<HFONT>(SendMessageW(DialogHandle(dialog), WM_GETFONT, 0, 0));
+    if (font != face) {
+        LOGFONTW own{};
+        GetObjectW(font, sizeof own, &own);
+        TEXTMETRICW faceMetrics{};
+        const HGDIOBJ previous = SelectObject(dc, face);
+        GetTextMetricsW(dc, &faceMetrics);
+        SelectObject(dc, previous);
+        if (own.lfWidth > 0) stretch = MulDiv(own.lfWidth, 100, faceMetrics.tmAveCharWidth);
+    }
+    ReleaseDC(control, dc);
+    return {Utf8(layout.drawn), layout.text.width, layout.text.lines, layout.room.width, layout.room.lines, stretch};
 }
 
 // What the dialog answers when the control asks for the brush of its background as it paints (an

@@ -24,6 +24,14 @@ struct Dialog::State {
         std::optional<Cursor> cursor;             // set by the last SetCursor handling
         std::optional<std::uint32_t> textColour;  // the ControlColour answer
         std::map<ListOperation, int> failures;    // list views: countdown to an injected failure
+        HFONT captionFont = nullptr;              // a narrower font of captionFonts; null: the dialog's
+    };
+    // The dialog's font that captions are fitted in, and the narrower ones made of it by average width
+    // (owned: deleted when the window is gone, or when the face changes).
+    struct CaptionFonts {
+        HFONT face = nullptr;
+        TEXTMETRICW metrics{};
+        std::map<int, HFONT> narrower;
     };
 
     const Control* Find(int id) const
@@ -57,6 +65,7 @@ struct Dialog::State {
     std::size_t systemMenuShown = 0;  // items of systemMenu that the window's menu holds
     LPARAM systemCommandPosition = 0;
     std::optional<Cursor> windowCursor;
+    CaptionFonts captionFonts;
     Icon bigIcon;
     Icon smallIcon;
     bool inputBlocked = false;  // a window wait runs: the close box does nothing
