@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace ui::detail {
@@ -116,18 +117,42 @@ TextExtent Room(const QWidget& widget, const QString& text, const QFont& font)
     return {};
 }
 
+// One line unless a label breaks it: a line's advance (a button's ampersand marks a mnemonic, not drawn).
 TextExtent Extent(const QWidget& widget, const QString& text, const QFont& font, int room)
 {
-    if (const auto* label = qobject_cast<const QLabel*>(&widget)) return BreakLines(*label, text, font, room).extent;
-    return {QFontMetrics(font).size(Qt::TextShowMnemonic, text).width()};
+    const QFontMetrics metrics(font);
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        if (!text.contains(QLatin1Char('\n'))) {
+            const int advance = metrics.horizontalAdvance(text);
+            if (advance <= room) return {advance};
+        }
+        return BreakLines(*label, text, font, room).extent;
+    }
+    if (!text.contains(QLatin1Char('&'))) return {metrics.horizontalAdvance(text)};
+    return {metrics.size(Qt::TextShowMnemonic, text).width()};
 }
 
-QFont Stretched(const QFont& face, int stretch)
-{
-    QFont font = face;
-    if (stretch != kFullStretch) font.setStretch(stretch);
-    return font;
-}
+// The face at each stretch, made once for each face: a font keeps the engine that measures it.
+class StretchedFaces {
+public:
+    explicit StretchedFaces(const QFont& face) : fonts_(Made()[face.key()])
+    {
+        if (!fonts_.empty()) return;
+        for (int stretch = kFullStretch; stretch >= kNarrowestStretch; stretch -= kStretchStep) {
+            QFont& font = fonts_[stretch] = face;
+            if (stretch != kFullStretch) font.setStretch(stretch);
+        }
+    }
+    const QFont& At(int stretch) const { return fonts_.at(stretch); }
+
+private:
+    static std::map<QString, std::map<int, QFont>>& Made()
+    {
+        static std::map<QString, std::map<int, QFont>> made;
+        return made;
+    }
+    std::map<int, QFont>& fonts_;
+};
 
 // Whatever its letters, a single line no longer than this many of the face's widest fits.
 bool FitsAtFirstSight(const QString& text, const QFont& face, TextExtent room)
@@ -161,14 +186,12 @@ void SetCaption(QWidget* widget, const QString& text)
     const TextExtent room = Room(*widget, text, face);
     CaptionFit fit;
     if (!FitsAtFirstSight(text, face, room)) {
-        fit = ui::detail::FitCaption(
-            room, [&](int stretch) { return Extent(*widget, text, Stretched(face, stretch), room.width); });
+        const StretchedFaces faces(face);
+        fit = ui::detail::FitCaption(room,
+                                     [&](int stretch) { return Extent(*widget, text, faces.At(stretch), room.width); });
+        if (fit.stretch != kFullStretch) widget->setFont(faces.At(fit.stretch));
     }
-    if (fit.stretch != kFullStretch) {
-        widget->setFont(Stretched(face, fit.stretch));
-    } else if (widget->testAttribute(Qt::WA_SetFont)) {
-        widget->setFont(QFont());  // the window's again
-    }
+    if (fit.stretch == kFullStretch && widget->testAttribute(Qt::WA_SetFont)) widget->setFont(QFont());  // the window's
     const QString shown = fit.elide ? Elided(*widget, text, widget->font(), room) : text;
     widget->setProperty(kWholeCaption, shown == text ? QVariant() : QVariant(text));
     Show(widget, shown);
