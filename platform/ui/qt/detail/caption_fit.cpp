@@ -1,6 +1,7 @@
 #include "platform/ui/qt/detail/caption_fit.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -117,19 +118,21 @@ TextExtent Room(const QWidget& widget, const QString& text, const QFont& font)
     return {};
 }
 
-// One line unless a label breaks it: a line's advance (a button's ampersand marks a mnemonic, not drawn).
+// One line unless a label breaks it: a line's advance (a button's ampersand marks a mnemonic, not drawn),
+// in fractions of a pixel as the text is laid out, rounded up.
 TextExtent Extent(const QWidget& widget, const QString& text, const QFont& font, int room)
 {
-    const QFontMetrics metrics(font);
+    const QFontMetricsF metrics(font);
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
         if (!text.contains(QLatin1Char('\n'))) {
-            const int advance = metrics.horizontalAdvance(text);
+            const int advance = static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
             if (advance <= room) return {advance};
         }
         return BreakLines(*label, text, font, room).extent;
     }
-    if (!text.contains(QLatin1Char('&'))) return {metrics.horizontalAdvance(text)};
-    return {metrics.size(Qt::TextShowMnemonic, text).width()};
+    const qreal advance = text.contains(QLatin1Char('&')) ? metrics.size(Qt::TextShowMnemonic, text).width()
+                                                          : metrics.horizontalAdvance(text);
+    return {static_cast<int>(std::ceil(advance))};
 }
 
 // The face at each stretch, made once for each face: a font keeps the engine that measures it.
@@ -157,7 +160,7 @@ private:
 // Whatever its letters, a single line no longer than this many of the face's widest fits.
 bool FitsAtFirstSight(const QString& text, const QFont& face, TextExtent room)
 {
-    return !text.contains(QLatin1Char('\n')) && text.size() * QFontMetrics(face).maxWidth() <= room.width;
+    return !text.contains(QLatin1Char('\n')) && text.size() * QFontMetricsF(face).maxWidth() <= room.width;
 }
 
 // The caption shortened with an ellipsis to what the room shows: a label's last shown line.
@@ -176,6 +179,9 @@ QString Elided(const QWidget& widget, const QString& text, const QFont& font, Te
 CaptionLayout LayOutCaption(const QWidget* widget, const QString& text, const QFont& font)
 {
     const TextExtent room = Room(*widget, text, font);
+    // A label's lines as it breaks them, whether or not its text would fit on one.
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return {room, BreakLines(*label, text, font, room.width).extent};
     return {room, Extent(*widget, text, font, room.width)};
 }
 
