@@ -54,6 +54,17 @@ protected:
     }
     void TearDown() override { WaitForEarlierPolling(); }
 
+    // A page of that many listed items, shown in the result list.
+    void ListItems(int count)
+    {
+        SearchResults = {};
+        for (int slot = 0; slot < count; ++slot) SearchResults.itemName[slot] = Ansi("商品" + std::to_string(slot));
+        replyStatus = "ON";
+        hitCount = count;
+        currentPage = pageCount = 1;
+        main.FillResultList();
+    }
+
     CKobantoDlg main;
     CRealtimeStatus status;
 };
@@ -106,12 +117,7 @@ TEST_F(DpiTest, TheWindowIconsComeInTheSizesOfTheDpi)
 // that fifteen and the header fit the list's height in the template.
 TEST_F(DpiTest, AFullPageOfRowsIsInView)
 {
-    SearchResults = {};
-    for (int slot = 0; slot < 15; ++slot) SearchResults.itemName[slot] = Ansi("商品" + std::to_string(slot));
-    replyStatus = "ON";
-    hitCount = 15;
-    currentPage = pageCount = 1;
-    main.FillResultList();
+    ListItems(15);
     ASSERT_EQ(main.List(kResultList).ItemCount(), 15);
     const ui::PixelRect view = driver::RowsViewOnScreen(main, kResultList);
     for (int row = 0; row < 15; ++row) {
@@ -125,12 +131,7 @@ TEST_F(DpiTest, AFullPageOfRowsIsInView)
 // shows that row at this DPI.
 TEST_F(DpiTest, TheRowMenuOpensAtTheFocusedRowOnTheScreen)
 {
-    SearchResults = {};
-    for (int slot = 0; slot < 3; ++slot) SearchResults.itemName[slot] = Ansi("商品" + std::to_string(slot));
-    replyStatus = "ON";
-    hitCount = 3;
-    currentPage = pageCount = 1;
-    main.FillResultList();
+    ListItems(3);
     driver::PopupMenuRecorder popups;
     driver::FocusRow(main, kResultList, 1);
     driver::PressKeyOnFocus(main, driver::Key::Menu);
