@@ -1,12 +1,14 @@
 #include "client/receive_watchdog.h"
 
-#include <condition_variable>
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/threads/idle_pool.h"
 
 void TimeoutMark::Set()
 {
@@ -38,11 +40,10 @@ struct WatchdogJob {
     bool moot() const { return !pause && mark->Ended(); }
 };
 
-// One reusable watchdog thread; all fields are guarded by the pool's mutex.
+// A thread of the pool while it runs watchdogs, one after another; guarded by the watchdogs' mutex.
 struct WatchdogThread {
-    std::condition_variable handed;
-    std::optional<WatchdogJob> next;     // handed over, not taken yet
     std::optional<WatchdogJob> running;  // the watchdog it runs
+    std::optional<WatchdogJob> next;     // handed over, not taken yet
 
     // A thread sleeping out a deadline is never woken early: that would cost the fetch about as
     // much as a new thread. A watchdog due no earlier waits behind it instead, as the thread is
@@ -51,69 +52,70 @@ struct WatchdogThread {
     bool CanTake(const WatchdogJob& job) const
     {
         if (next && !next->moot()) return false;
-        return !running || (!job.pause && !running->pause && running->due() <= job.due());
+        return !job.pause && !running->pause && running->due() <= job.due();
     }
 };
 
-class WatchdogPool {
+// The watchdogs' threads come from the process's pool of idle threads and go back to it once they
+// have nothing left to wait out.
+class Watchdogs {
 public:
     void Start(WatchdogJob job)
     {
-        std::lock_guard lock(mutex_);
-        for (const auto& thread : threads_) {
+        const std::lock_guard lock(mutex_);
+        for (const auto& thread : busy_) {
             if (thread->CanTake(job)) {
                 thread->next = std::move(job);
-                thread->handed.notify_one();  // a thread that is sleeping out a deadline is not waiting here
                 return;
             }
         }
-        WatchdogThread& thread = *threads_.emplace_back(std::make_unique<WatchdogThread>());
-        thread.next = std::move(job);
-        try {
-            std::thread([this, &thread] { Run(thread); }).detach();
-        } catch (const std::system_error&) {
+        WatchdogThread& thread = *busy_.emplace_back(std::make_unique<WatchdogThread>());
+        thread.running = std::move(job);
+        if (!threads::RunOnIdleThread([this, &thread] { Run(thread); })) {
             // No thread, no deadline: the body is read to its end or until the layer fails.
-            threads_.pop_back();
+            busy_.pop_back();
+            return;
         }
+        mostAtOnce_ = std::max(mostAtOnce_, busy_.size());
     }
 
-    std::size_t Threads()
+    std::size_t MostAtOnce()
     {
-        std::lock_guard lock(mutex_);
-        return threads_.size();
+        const std::lock_guard lock(mutex_);
+        return mostAtOnce_;
     }
 
 private:
-    [[noreturn]] void Run(WatchdogThread& self)
+    void Run(WatchdogThread& self)
     {
         std::unique_lock lock(mutex_);
-        for (;;) {
-            self.handed.wait(lock, [&] { return self.next.has_value(); });
-            self.running = std::exchange(self.next, std::nullopt);
-            const WatchdogJob& job = *self.running;  // stays put until this thread resets it
+        while (self.running) {
+            const WatchdogJob& job = *self.running;  // stays put until this thread replaces it
             lock.unlock();
             ReceiveWatchdog(job.mark, job.deadline, job.pause, job.started);
             lock.lock();
-            self.running.reset();
+            self.running = std::exchange(self.next, std::nullopt);
         }
+        std::erase_if(busy_, [&](const auto& thread) { return thread.get() == &self; });
     }
 
     std::mutex mutex_;
-    std::vector<std::unique_ptr<WatchdogThread>> threads_;
+    std::vector<std::unique_ptr<WatchdogThread>> busy_;
+    std::size_t mostAtOnce_ = 0;
 };
 
-// Never destroyed: idle threads wait on it until the process ends, and keep no one waiting.
-WatchdogPool& Pool()
+// Never destroyed: a watchdog may still be sleeping out its deadline when the process ends.
+Watchdogs& TheWatchdogs()
 {
-    static WatchdogPool* const pool = new WatchdogPool;
-    return *pool;
+    static Watchdogs* const watchdogs = new Watchdogs;
+    return *watchdogs;
 }
 
 }  // namespace
 
 void StartReceiveWatchdog(std::shared_ptr<TimeoutMark> mark, std::chrono::milliseconds deadline, Pause pause)
 {
-    Pool().Start({std::move(mark), deadline, std::move(pause), std::chrono::steady_clock::now()});
+    TheWatchdogs().Start({std::move(mark), deadline, std::move(pause), std::chrono::steady_clock::now()});
 }
 
-std::size_t ReceiveWatchdogThreads() { return Pool().Threads(); }
+std::size_t ReceiveWatchdogThreads() { return TheWatchdogs().MostAtOnce(); }

@@ -41,12 +41,12 @@ using Pause = std::function<void(std::chrono::milliseconds)>;
 void ReceiveWatchdog(std::shared_ptr<TimeoutMark> mark, std::chrono::milliseconds deadline, const Pause& pause,
                      std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
 
-// Hands the watchdog to a watchdog thread that is free by its deadline, or to a new one when none
-// is; the fetch never waits for it. When no thread can be started the attempt reads without a
-// deadline.
+// Hands the watchdog to a watchdog thread that is free by its deadline, or to an idle thread of the
+// process's pool when none is; the fetch never waits for it. When no thread can be started the
+// attempt reads without a deadline.
 void StartReceiveWatchdog(std::shared_ptr<TimeoutMark> mark, std::chrono::milliseconds deadline, Pause pause);
 
-// How many watchdog threads have been started. A thread still waiting out one deadline takes the
-// next watchdog once the attempt it holds for later has ended, so this follows the attempts
-// reading at one time, not their number.
+// The most threads that watchdogs have held at one time. A thread still waiting out one deadline
+// takes the next watchdog once the attempt it holds for later has ended, so this follows the
+// attempts reading at one time, not their number.
 std::size_t ReceiveWatchdogThreads();
