@@ -10,6 +10,7 @@
 #include "app/kobanto_dlg.h"
 #include "platform/shell/testing/shell_recorder.h"
 #include "platform/ui/testing/dialog_driver.h"
+#include "platform/ui/testing/list_failures.h"
 #include "platform/ui/testing/message_box_recorder.h"
 #include "platform/ui/testing/modal_script.h"
 #include "results/result_store.h"
@@ -252,7 +253,8 @@ TEST_P(FillResultListTest, ShowsTheStore)
     const FillCase& c = GetParam();
     c.arrange();
     ui::ListView list = dlg.List(kList);
-    if (c.failing) list.InjectFailure(*c.failing, c.failingCall);
+    ui::testing::ListFailures failures;
+    if (c.failing) failures.Inject(dlg, kList, *c.failing, c.failingCall);
 
     dlg.FillResultList();
 

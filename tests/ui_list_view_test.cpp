@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/testing/dialog_driver.h"
+#include "platform/ui/testing/list_failures.h"
 #include "tests/support/ui_doubles.h"
 
 namespace ui {
@@ -101,7 +102,8 @@ TEST_F(ListViewTest, AnInjectedFailureHitsTheNthCallOnlyAndChangesNothing)
         ProbeDialog fresh;
         fresh.Create();
         ListView target = fresh.List(1003);
-        target.InjectFailure(c.operation, c.nth);
+        testing::ListFailures failures;
+        failures.Inject(fresh, 1003, c.operation, c.nth);
         std::vector<bool> succeeded;
         for (int call = 1; call <= 5; ++call) {
             switch (c.operation) {

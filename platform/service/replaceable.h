@@ -19,6 +19,8 @@ public:
         Service* replacement = installed_.load();
         return replacement ? *replacement : standard;
     }
+    // The replacement installed, or nullptr; for services whose standard is to do nothing.
+    static Service* Installed() { return installed_.load(); }
 
 private:
     friend class ScopedReplacement<Service>;

@@ -36,8 +36,6 @@
 #include "platform/ui/owner_window.h"
 #include "platform/ui/popup_menu.h"
 
-class QWidget;
-
 namespace ui {
 
 inline constexpr int kIdOk = 1;
@@ -50,9 +48,8 @@ inline constexpr int kIndeterminate = 2;
 
 enum class Exchange { Load, Save };  // UpdateData(FALSE) and UpdateData(TRUE)
 
+class NativeDialog;  // the window system's half (native_dialog.h)
 namespace detail {
-class DialogWidget;
-struct DialogAccess;  // the platform implementation's own way in
 class RefusedCommands;
 }  // namespace detail
 
@@ -142,14 +139,17 @@ protected:
     virtual void OnCancel();  // EndDialog(kIdCancel)
 
 private:
-    friend class detail::DialogWidget;
-    friend struct detail::DialogAccess;
+    friend class NativeDialog;
     friend class detail::RefusedCommands;
-    friend QWidget* DialogWindow(const Dialog& dialog);
-    friend QWidget* ControlWidget(const Dialog& dialog, int id);
-    friend QWidget* ControlWidgetAt(const Dialog& dialog, std::size_t index);
 
-    void BuildWindow();
+    // A run's start: its owner, a cleared result.
+    void BeginRun();
+    // Called back by the window system's part as it makes the window (native_dialog.h).
+    void WindowCreated(std::size_t controls);
+    void InitDialog();
+    void StartPosts();
+    int IndexOf(int id) const;  // the place of the control with the id, or -1 without a window
+
     // Dispatch (dispatch.cpp) keeps the keyboard focus across a command: the control focused when the
     // outermost command began has it again when that command ends, or its heir (command_focus_rule.h).
     void Dispatch(Message& message);
@@ -157,13 +157,11 @@ private:
     void BeginCommand();
     void EndCommand();
 
-    // The platform's focus primitives, by index into the controls made from the template.
+    // The window system's focus primitives, by index into the controls made from the template.
     std::size_t ControlCount() const;
     int FocusedControlIndex() const;                  // -1: no control has the focus
     bool ControlTakesFocus(std::size_t index) const;  // enabled and visible
     void FocusControlAt(std::size_t index);
-    // Qt: before the control is disabled or hidden, as Qt would push the focus on to the next widget.
-    void ReleaseFocus(std::size_t index);
 
     // What the dispatch keeps, the same on every platform.
     struct Commands {

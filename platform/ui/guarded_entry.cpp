@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ui/detail/modal_hook.h"
+#include "platform/ui/detail/modal_runs.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/codepage/codepage.h"
+#include "platform/service/replaceable.h"
 
 namespace ui {
 
@@ -16,6 +17,14 @@ enum ListExtendedStyle : unsigned {
 
 // The operations whose failure tests can inject.
 enum class ListOperation { InsertColumn, InsertItem, SetItem };
+
+// Whether a list operation fails before it reaches the control: never, unless a test replaces the
+// service (testing/list_failures.h). Replaced through service::ScopedReplacement<ListFailureService>.
+class ListFailureService {
+public:
+    virtual ~ListFailureService() = default;
+    virtual bool Fails(Dialog& dialog, int id, ListOperation operation) = 0;
+};
 
 class ListView {
 public:
@@ -52,10 +61,14 @@ public:
     int NextSelected(int start) const;
     bool SetItemSelected(int item, bool selected);  // LVM_SETITEMSTATE with LVIS_SELECTED
 
-    // For tests: the nth call of the operation from now on (1 = the next one) fails and does nothing.
-    void InjectFailure(ListOperation operation, int nth);
-
 private:
+    // An injected failure due now: the call does nothing and fails.
+    bool Fails(ListOperation operation) const
+    {
+        ListFailureService* failures = service::Replaceable<ListFailureService>::Installed();
+        return failures && failures->Fails(*dialog_, id_, operation);
+    }
+
     Dialog* dialog_ = nullptr;
     int id_ = 0;
 };

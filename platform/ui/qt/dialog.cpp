@@ -1,16 +1,13 @@
-#include "platform/ui/dialog.h"
-
+// The Qt half of a dialog: a QDialog built from the template, its widgets, and what Qt does in place
+// of the dialog manager (the window menu's items, the default button, the window icon).
 #include <QTimer>
 
 #include "platform/ui/detail/guarded_entry.h"
-#include "platform/ui/detail/modal_hook.h"
-#include "platform/ui/detail/standard_cursor.h"
 #include "platform/ui/qt/detail/caption_fit.h"
 #include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/detail/dialog_font.h"
-#include "platform/ui/qt/detail/dialog_state.h"
 #include "platform/ui/qt/detail/image_data.h"
-#include "platform/ui/qt/detail/list_widget.h"
+#include "platform/ui/qt/detail/qt_dialog.h"
 #include "platform/ui/qt/detail/qt_text.h"
 #include "platform/ui/qt/widgets.h"
 
@@ -65,253 +62,104 @@ QIcon WindowIcon(const Icon& big, const Icon& small)
 
 }  // namespace
 
-Dialog::State::Control* Dialog::State::FindWidget(const QWidget* widget)
+std::unique_ptr<NativeDialog> NativeDialog::Make(Dialog& dialog) { return std::make_unique<detail::QtDialog>(dialog); }
+
+QWidget* DialogWindow(const Dialog& dialog) { return static_cast<detail::QtDialog&>(NativeDialog::Of(dialog)).window; }
+
+QWidget* ControlWidget(const Dialog& dialog, int id)
 {
-    for (Control& entry : controls) {
-        if (entry.widget == widget || entry.widget->isAncestorOf(widget)) return &entry;
-    }
-    return nullptr;
+    auto& native = static_cast<detail::QtDialog&>(NativeDialog::Of(dialog));
+    const int index = native.IndexOf(id);
+    return index < 0 ? nullptr : native.widgets[static_cast<std::size_t>(index)];
 }
 
-Dialog::Dialog(const DialogTemplate& dialogTemplate, Dialog* owner)
-    : template_(dialogTemplate), requestedOwner_(owner), state_(std::make_unique<State>())
+QWidget* ControlWidgetAt(const Dialog& dialog, std::size_t index)
 {
+    const auto& native = static_cast<detail::QtDialog&>(NativeDialog::Of(dialog));
+    return native.window && index < native.widgets.size() ? native.widgets[index] : nullptr;
 }
 
-Dialog::~Dialog() { DestroyWindow(); }
+namespace detail {
 
-void Dialog::BuildWindow()
+QtDialog::~QtDialog() { delete window.data(); }
+
+void QtDialog::Build(const Dialog* owner)
 {
-    State& state = *state_;
-    if (state.window) return;
-    state.owner =
-        requestedOwner_ ? requestedOwner_ : (detail::ModalRuns().empty() ? nullptr : detail::ModalRuns().back());
-    state.result = 0;
-
-    detail::UseDialogFaceForApplication();
-    const QFont font = detail::DialogFont(template_.fontFace, template_.pointSize);
-    state.units = detail::MeasureBaseUnits(font);
-    auto* window = new detail::DialogWidget(*this, state.owner ? DialogWindow(*state.owner) : nullptr,
-                                            WindowFlags(template_.styles));
-    state.window = window;
+    Dialog& dialog = TheDialog();
+    const DialogTemplate& dialogTemplate = dialog.Template();
+    UseDialogFaceForApplication();
+    const QFont font = DialogFont(dialogTemplate.fontFace, dialogTemplate.pointSize);
+    units = MeasureBaseUnits(font);
+    window = new DialogWidget(*this, owner ? DialogWindow(*owner) : nullptr, WindowFlags(dialogTemplate.styles));
     window->setFont(font);
-    window->setWindowTitle(detail::TemplateText(template_.caption));
-    const PixelRect client = MapDialogRect(state.units, 0, 0, template_.cx, template_.cy);
-    if (template_.styles & kSizingFrame) {
+    window->setWindowTitle(TemplateText(dialogTemplate.caption));
+    const PixelRect client = MapDialogRect(units, 0, 0, dialogTemplate.cx, dialogTemplate.cy);
+    if (dialogTemplate.styles & kSizingFrame) {
         window->resize(client.width, client.height);
     } else {
         window->setFixedSize(client.width, client.height);
     }
 
     // Every control's notification comes from one of Qt's event handlers or signals.
-    const detail::Notify notify = [this](Message& message) { detail::RunGuarded(this, [&] { Dispatch(message); }); };
-    for (const ControlTemplate& control : template_.controls) {
-        QWidget* widget = detail::CreateControl(control, window, notify);
-        const PixelRect place = MapDialogRect(state.units, control.x, control.y, control.cx, control.cy);
+    const Notify notify = [this, &dialog](Message& message) { RunGuarded(&dialog, [&] { Dispatch(message); }); };
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+        QWidget* widget = CreateControl(control, window, notify);
+        const PixelRect place = MapDialogRect(units, control.x, control.y, control.cx, control.cy);
         if (control.kind == ControlKind::Icon) {
             widget->setGeometry(place.x, place.y, kIconPixels, kIconPixels);
         } else {
             widget->setGeometry(place.x, place.y, place.width, place.height);
         }
-        if (detail::HasCaption(control.kind)) detail::FitCaption(widget);
+        if (HasCaption(control.kind)) FitCaption(widget);
         if (control.kind == ControlKind::GroupBox) widget->lower();
         if (control.styles & kHidden) widget->hide();
         widget->installEventFilter(window);
-        state.controls.push_back({&control, widget, std::nullopt});
+        widgets.push_back(widget);
     }
-    for (const AccessibleName& name : template_.accessibleNames) {
-        if (State::Control* entry = state.Find(name.id))
-            entry->widget->setAccessibleName(detail::TemplateText(name.name));
-    }
-    state.defaultButton = DefaultButton(template_);
-
-    commands_.messageMap = GetMessageMap();
-    if (template_.styles & kSystemMenu) state.systemMenu = StandardWindowMenu(template_.styles);
-    window->setWindowIcon(WindowIcon(state.bigIcon, state.smallIcon));
-    state.handOff = std::make_shared<detail::HandOffTarget>();
-    state.handOff->window = this;
-    state.handOff->open = true;
-    state.open = true;
+    defaultButton_ = ui::DefaultButton(dialogTemplate);
+    WindowCreated(widgets.size());
 
     // As the dialog manager runs it inside WM_INITDIALOG: an initialisation that raises is reported
     // there, and the window opens as far as it got.
-    detail::RunGuarded(this, [&] {
-        DoDataExchange(Exchange::Load);
-        if (OnInitDialog()) {
-            for (const State::Control& entry : state.controls) {
-                if ((entry.control->styles & kTabStop) && entry.widget->isEnabled() &&
-                    entry.widget->isVisibleTo(window)) {
-                    entry.widget->setFocus();
-                    break;
-                }
-            }
-        }
-        // A handler may destroy the window, and the controls with it.
-        for (std::size_t i = 0; state.window && i < state.controls.size(); ++i) {
-            Message message{Event::ControlColour, state.controls[i].control->id};
-            Dispatch(message);
-            if (state.window && message.textColour)
-                detail::SetTextColour(state.controls[i].widget, *message.textColour);
-        }
-    });
-
-    std::vector<std::function<void()>> pending;
-    pending.swap(state.pendingPosts);
-    for (std::function<void()>& call : pending) Post(std::move(call));
+    RunGuarded(&dialog, [&] { InitDialog(); });
+    StartPosts();
 }
 
-int Dialog::RunModal()
+void QtDialog::Create(const Dialog* owner)
 {
-    BuildWindow();
-    if (const auto& hook = detail::ModalHook()) Post([this, hook] { hook(*this); });
-    detail::ModalRuns().push_back(this);
-    {
-        const detail::StandardCursorScope standardCursor;
-        if (state_->open) state_->window->exec();
-    }
-    detail::ModalRuns().pop_back();
-    const int result = state_->result;
-    DestroyWindow();
-    return result;
+    Build(owner);
+    if (TheDialog().IsOpen()) window->show();
 }
 
-void Dialog::Create()
+void QtDialog::RunModal(const Dialog* owner)
 {
-    BuildWindow();
-    if (state_->open) state_->window->show();
+    Build(owner);
+    if (TheDialog().IsOpen()) window->exec();
 }
 
-void Dialog::DestroyWindow()
+void QtDialog::End(int result, bool) { window->done(result); }
+
+void QtDialog::Destroy(int, bool)
 {
-    State& state = *state_;
-    state.open = false;
-    state.handOff->open = false;
-    state.controls.clear();
-    state.systemMenu.reset();
-    state.windowCursor.reset();
-    delete state.window.data();
+    widgets.clear();
+    delete window.data();
 }
 
-void Dialog::EndDialog(int result)
+AnsiString QtDialog::WindowText() const { return FromQString(window->windowTitle()); }
+
+PixelRect QtDialog::ClientRect() const { return {0, 0, window->width(), window->height()}; }
+
+bool QtDialog::IsActive() const { return window->isActiveWindow(); }
+
+void QtDialog::ShowIcon(bool)
 {
-    State& state = *state_;
-    state.result = result;
-    state.open = false;
-    state.handOff->open = false;
-    if (state.window) state.window->done(result);
+    window->setWindowIcon(WindowIcon(TheDialog().GetIcon(true), TheDialog().GetIcon(false)));
 }
 
-bool Dialog::IsOpen() const { return state_->open; }
-bool Dialog::IsActive() const { return state_->window && state_->window->isActiveWindow(); }
-int Dialog::Result() const { return state_->result; }
-Dialog* Dialog::Owner() const { return state_->owner; }
+std::optional<Menu> QtDialog::WindowMenu() { return StandardWindowMenu(TheDialog().Template().styles); }
 
-BaseUnits Dialog::GetBaseUnits() const { return state_->units; }
-
-PixelRect Dialog::ControlRect(int id) const
+void QtDialog::DefaultSystemCommand(int command)
 {
-    const State::Control* entry = state_->Find(id);
-    if (!entry) return {};
-    const QRect place = entry->widget->geometry();
-    return {place.x(), place.y(), place.width(), place.height()};
-}
-
-PixelRect Dialog::ClientRect() const
-{
-    if (!state_->window) return {};
-    return {0, 0, state_->window->width(), state_->window->height()};
-}
-
-bool Dialog::HasControl(int id) const { return state_->Find(id) != nullptr; }
-
-AnsiString Dialog::GetControlText(int id) const
-{
-    const State::Control* entry = state_->Find(id);
-    return entry ? detail::FromQString(detail::ControlText(entry->widget)) : AnsiString();
-}
-
-void Dialog::SetControlText(int id, const AnsiString& text)
-{
-    if (State::Control* entry = state_->Find(id)) detail::SetControlText(entry->widget, detail::ToQString(text));
-}
-
-void Dialog::EnableControl(int id, bool enable)
-{
-    State::Control* entry = state_->Find(id);
-    if (!entry) return;
-    if (!enable) ReleaseFocus(state_->IndexOf(*entry));
-    entry->widget->setEnabled(enable);
-}
-
-bool Dialog::IsControlEnabled(int id) const
-{
-    const State::Control* entry = state_->Find(id);
-    return entry && !entry->widget->testAttribute(Qt::WA_Disabled);
-}
-
-void Dialog::ShowControl(int id, bool show)
-{
-    State::Control* entry = state_->Find(id);
-    if (!entry) return;
-    if (!show) ReleaseFocus(state_->IndexOf(*entry));
-    entry->widget->setVisible(show);
-}
-
-bool Dialog::IsControlVisible(int id) const
-{
-    const State::Control* entry = state_->Find(id);
-    return entry && entry->widget->isVisibleTo(state_->window);
-}
-
-int Dialog::GetCheck(int id) const
-{
-    const State::Control* entry = state_->Find(id);
-    return entry ? detail::ControlCheck(entry->widget) : kUnchecked;
-}
-
-void Dialog::SetCheck(int id, int state)
-{
-    if (State::Control* entry = state_->Find(id)) detail::SetControlCheck(entry->widget, state);
-}
-
-int Dialog::FocusedControl() const
-{
-    if (!state_->window) return 0;
-    const QWidget* focused = state_->window->focusWidget();
-    const State::Control* entry = focused ? state_->FindWidget(focused) : nullptr;
-    return entry ? entry->control->id : 0;
-}
-
-Cursor Dialog::ControlCursor(int id) const
-{
-    const std::optional<Cursor>* shown = nullptr;
-    if (id == 0) {
-        shown = &state_->windowCursor;
-    } else if (const State::Control* entry = state_->Find(id)) {
-        shown = &entry->cursor;
-    }
-    return shown && *shown ? **shown : Cursor();
-}
-
-AnsiString Dialog::GetWindowText() const
-{
-    return state_->window ? detail::FromQString(state_->window->windowTitle()) : Ansi(template_.caption);
-}
-
-void Dialog::SetIcon(const Icon& icon, bool big)
-{
-    (big ? state_->bigIcon : state_->smallIcon) = icon;
-    if (state_->window) state_->window->setWindowIcon(WindowIcon(state_->bigIcon, state_->smallIcon));
-}
-
-Icon Dialog::GetIcon(bool big) const { return big ? state_->bigIcon : state_->smallIcon; }
-
-Menu* Dialog::GetSystemMenu() { return state_->systemMenu ? &*state_->systemMenu : nullptr; }
-
-void Dialog::DefaultSystemCommand(int command)
-{
-    QWidget* window = state_->window;
-    if (!window) return;
     switch (command & 0xFFF0) {
     case kScRestore: window->showNormal(); break;
     case kScMinimize: window->showMinimized(); break;
@@ -325,44 +173,54 @@ void Dialog::DefaultSystemCommand(int command)
     }
 }
 
-void Dialog::ShowPopupMenu(const Menu& menu, ScreenPoint at)
+void QtDialog::Post(std::function<void()> call)
 {
-    if (!state_->window) return;
-    const int command = CurrentPopupMenuService().Track(menu, at, *this);
-    if (command == 0) return;
-    Post([this, command] {
-        Message message{Event::Command, command};
-        Dispatch(message);
-    });
+    QTimer::singleShot(0, window.data(), [this, call = std::move(call)] { RunGuarded(&TheDialog(), call); });
 }
 
-HandOff Dialog::GetHandOff() const { return HandOff(state_->handOff); }
+AnsiString QtDialog::Text(std::size_t index) const { return FromQString(ControlText(widgets.at(index))); }
 
-void Dialog::Post(std::function<void()> call)
+void QtDialog::SetText(std::size_t index, const AnsiString& text)
 {
-    if (!state_->window) {
-        state_->pendingPosts.push_back(std::move(call));
-        return;
-    }
-    QTimer::singleShot(0, state_->window.data(), [this, call = std::move(call)] {
-        detail::RunGuarded(this, [&] {
-            if (state_->open) call();
-        });
-    });
+    SetControlText(widgets.at(index), ToQString(text));
 }
 
-QWidget* DialogWindow(const Dialog& dialog) { return dialog.state_->window; }
-
-QWidget* ControlWidget(const Dialog& dialog, int id)
+void QtDialog::Enable(std::size_t index, bool enable)
 {
-    const Dialog::State::Control* entry = dialog.state_->Find(id);
-    return entry ? entry->widget : nullptr;
+    if (!enable) ReleaseFocus(index);
+    widgets.at(index)->setEnabled(enable);
 }
 
-QWidget* ControlWidgetAt(const Dialog& dialog, std::size_t index)
+bool QtDialog::IsEnabled(std::size_t index) const { return !widgets.at(index)->testAttribute(Qt::WA_Disabled); }
+
+void QtDialog::Show(std::size_t index, bool show)
 {
-    const Dialog::State& state = *dialog.state_;
-    return state.window && index < state.controls.size() ? state.controls[index].widget : nullptr;
+    if (!show) ReleaseFocus(index);
+    widgets.at(index)->setVisible(show);
 }
+
+bool QtDialog::IsVisible(std::size_t index) const { return widgets.at(index)->isVisibleTo(window); }
+
+int QtDialog::Check(std::size_t index) const { return ControlCheck(widgets.at(index)); }
+
+void QtDialog::SetCheck(std::size_t index, int state) { SetControlCheck(widgets.at(index), state); }
+
+PixelRect QtDialog::Rect(std::size_t index) const
+{
+    const QRect place = widgets.at(index)->geometry();
+    return {place.x(), place.y(), place.width(), place.height()};
+}
+
+void QtDialog::SetAccessibleName(std::size_t index, const AnsiString& name)
+{
+    widgets.at(index)->setAccessibleName(ToQString(name));
+}
+
+void QtDialog::SetTextColour(std::size_t index, std::optional<std::uint32_t> colour)
+{
+    if (colour) detail::SetTextColour(widgets.at(index), *colour);
+}
+
+}  // namespace detail
 
 }  // namespace ui

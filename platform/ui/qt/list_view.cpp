@@ -21,7 +21,9 @@ bool ListView::IsBound() const { return Widget(dialog_, id_) != nullptr; }
 int ListView::InsertColumn(int index, const AnsiString& title, int widthPixels)
 {
     detail::ListWidget* list = Widget(dialog_, id_);
-    return list ? list->InsertColumn(index, detail::ToQString(title), widthPixels) : -1;
+    return list && !Fails(ListOperation::InsertColumn)
+               ? list->InsertColumn(index, detail::ToQString(title), widthPixels)
+               : -1;
 }
 
 int ListView::ColumnCount() const
@@ -64,13 +66,13 @@ bool ListView::DeleteAllItems()
 int ListView::InsertItem(int index, const AnsiString& text)
 {
     detail::ListWidget* list = Widget(dialog_, id_);
-    return list ? list->InsertItem(index, detail::ToQString(text)) : -1;
+    return list && !Fails(ListOperation::InsertItem) ? list->InsertItem(index, detail::ToQString(text)) : -1;
 }
 
 bool ListView::SetItem(int item, int subItem, const AnsiString& text)
 {
     detail::ListWidget* list = Widget(dialog_, id_);
-    return list && list->SetItem(item, subItem, detail::ToQString(text));
+    return list && !Fails(ListOperation::SetItem) && list->SetItem(item, subItem, detail::ToQString(text));
 }
 
 int ListView::ItemCount() const
@@ -95,11 +97,6 @@ bool ListView::SetItemSelected(int item, bool selected)
 {
     detail::ListWidget* list = Widget(dialog_, id_);
     return list && list->SetItemSelected(item, selected);
-}
-
-void ListView::InjectFailure(ListOperation operation, int nth)
-{
-    if (detail::ListWidget* list = Widget(dialog_, id_)) list->InjectFailure(operation, nth);
 }
 
 }  // namespace ui

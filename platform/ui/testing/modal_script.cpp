@@ -1,15 +1,8 @@
 #include "platform/ui/testing/modal_script.h"
 
-#include "platform/ui/detail/modal_hook.h"
-
 namespace ui::testing {
 
-ModalScript::ModalScript(std::vector<Action> actions) : actions_(actions.begin(), actions.end())
-{
-    detail::ModalHook() = [this](Dialog& dialog) { OnModalRun(dialog); };
-}
-
-ModalScript::~ModalScript() { detail::ModalHook() = nullptr; }
+ModalScript::ModalScript(std::vector<Action> actions) : actions_(actions.begin(), actions.end()) {}
 
 void ModalScript::Then(Action action) { actions_.push_back(std::move(action)); }
 

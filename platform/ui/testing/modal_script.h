@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/modal_observer.h"
 
 namespace ui::testing {
 
-class ModalScript {
+class ModalScript : public ModalObserver {
 public:
     using Action = std::function<void(Dialog&)>;
 
     explicit ModalScript(std::vector<Action> actions = {});
-    ~ModalScript();
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
 
@@ -24,9 +24,10 @@ public:
     std::vector<int> shownTemplates;  // template ids of the dialogs that ran, in order
 
 private:
-    void OnModalRun(Dialog& dialog);
+    void OnModalRun(Dialog& dialog) override;
 
     std::deque<Action> actions_;
+    service::ScopedReplacement<ModalObserver> replacement_{*this};
 };
 
 }  // namespace ui::testing

@@ -4,39 +4,28 @@
 
 #include <string>
 
-#include "platform/ui/win32/detail/dialog_state.h"
 #include "platform/ui/win32/detail/dpi.h"
 #include "platform/ui/win32/detail/wide_text.h"
+#include "platform/ui/win32/detail/win32_dialog.h"
 
 namespace ui {
 
 namespace {
 
-detail::DialogState::Control* Entry(Dialog* dialog, int id)
+detail::Win32Dialog::Control* Entry(Dialog* dialog, int id)
 {
     if (!dialog) return nullptr;
-    detail::DialogState::Control* entry = detail::DialogAccess::Of(*dialog).Find(id);
+    detail::Win32Dialog::Control* entry = detail::Win32Dialog::Of(*dialog).Find(id);
     return entry && entry->control->kind == ControlKind::ListView ? entry : nullptr;
 }
 
 HWND Window(Dialog* dialog, int id)
 {
-    const detail::DialogState::Control* entry = Entry(dialog, id);
+    const detail::Win32Dialog::Control* entry = Entry(dialog, id);
     return entry ? entry->window : nullptr;
 }
 
-int DpiOf(Dialog* dialog) { return detail::DialogAccess::Of(*dialog).dpi; }
-
-// An injected failure due now: the call does nothing and fails.
-bool Fails(Dialog* dialog, int id, ListOperation operation)
-{
-    detail::DialogState::Control* entry = Entry(dialog, id);
-    if (!entry) return false;
-    const auto found = entry->failures.find(operation);
-    if (found == entry->failures.end() || --found->second > 0) return false;
-    entry->failures.erase(found);
-    return true;
-}
+int DpiOf(Dialog* dialog) { return detail::Win32Dialog::Of(*dialog).dpi; }
 
 int ColumnCountOf(HWND list)
 {
@@ -69,7 +58,7 @@ bool ListView::IsBound() const { return Window(dialog_, id_) != nullptr; }
 int ListView::InsertColumn(int index, const AnsiString& title, int widthPixels)
 {
     HWND list = Window(dialog_, id_);
-    if (!list || Fails(dialog_, id_, ListOperation::InsertColumn) || index < 0) return -1;
+    if (!list || Fails(ListOperation::InsertColumn) || index < 0) return -1;
     std::wstring text = detail::ToWide(title);
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
@@ -121,10 +110,10 @@ unsigned ListView::SetExtendedStyle(unsigned styles)
 
 bool ListView::DeleteAllItems()
 {
-    detail::DialogState::Control* entry = Entry(dialog_, id_);
+    detail::Win32Dialog::Control* entry = Entry(dialog_, id_);
     if (!entry) return false;
     // Rows that go are no selection change of the user's.
-    detail::DialogState& state = detail::DialogAccess::Of(*dialog_);
+    detail::Win32Dialog& state = detail::Win32Dialog::Of(*dialog_);
     state.deletingItems = true;
     const bool deleted = ListView_DeleteAllItems(entry->window);
     state.deletingItems = false;
@@ -134,7 +123,7 @@ bool ListView::DeleteAllItems()
 int ListView::InsertItem(int index, const AnsiString& text)
 {
     HWND list = Window(dialog_, id_);
-    if (!list || Fails(dialog_, id_, ListOperation::InsertItem) || index < 0) return -1;
+    if (!list || Fails(ListOperation::InsertItem) || index < 0) return -1;
     std::wstring label = detail::ToWide(text);
     LVITEMW item{};
     item.mask = LVIF_TEXT;
@@ -146,7 +135,7 @@ int ListView::InsertItem(int index, const AnsiString& text)
 bool ListView::SetItem(int item, int subItem, const AnsiString& text)
 {
     HWND list = Window(dialog_, id_);
-    if (!list || Fails(dialog_, id_, ListOperation::SetItem)) return false;
+    if (!list || Fails(ListOperation::SetItem)) return false;
     if (item < 0 || item >= ListView_GetItemCount(list) || subItem < 0 || subItem >= ColumnCountOf(list)) return false;
     std::wstring label = detail::ToWide(text);
     LVITEMW cell{};
@@ -185,11 +174,6 @@ bool ListView::SetItemSelected(int item, bool selected)
     state.stateMask = LVIS_SELECTED;
     state.state = selected ? LVIS_SELECTED : 0;
     return SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state)) != 0;
-}
-
-void ListView::InjectFailure(ListOperation operation, int nth)
-{
-    if (detail::DialogState::Control* entry = Entry(dialog_, id_)) entry->failures[operation] = nth;
 }
 
 }  // namespace ui

@@ -2,7 +2,7 @@
 
 #include "platform/ui/detail/wait_loop.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/win32/detail/dialog_state.h"
+#include "platform/ui/win32/detail/win32_dialog.h"
 #include "platform/ui/win32/window_handles.h"
 
 namespace ui::detail {
@@ -24,7 +24,7 @@ bool IsUserInput(UINT message)
 // asks for the dialog's Cancel, which the dialog refuses meanwhile.
 class InputBlock {
 public:
-    explicit InputBlock(Dialog& window) : state_(DialogAccess::Of(window)), outer_(active)
+    explicit InputBlock(Dialog& window) : state_(Win32Dialog::Of(window)), outer_(active)
     {
         state_.inputBlocked = true;
         active = this;
@@ -62,7 +62,7 @@ private:
 
     static thread_local InputBlock* active;  // the innermost, on the user-interface thread
 
-    DialogState& state_;
+    Win32Dialog& state_;
     InputBlock* outer_;
     HHOOK hook_ = nullptr;
 };

@@ -2,9 +2,9 @@
 // command_focus_rule.cpp). Qt pushes the focus on to the next widget when the focused one is disabled
 // or hidden, so the layer moves it itself.
 #include "platform/ui/detail/command_focus_rule.h"
-#include "platform/ui/qt/detail/dialog_state.h"
+#include "platform/ui/qt/detail/qt_dialog.h"
 
-namespace ui {
+namespace ui::detail {
 
 namespace {
 
@@ -16,45 +16,55 @@ bool HasFocusIn(const QWidget* window, const QWidget* widget)
 
 }  // namespace
 
-std::size_t Dialog::ControlCount() const { return state_->window ? state_->controls.size() : 0; }
-
-int Dialog::FocusedControlIndex() const
+int QtDialog::IndexOfWidget(const QWidget* widget) const
 {
-    const State& state = *state_;
-    const QWidget* focused = state.window ? state.window->focusWidget() : nullptr;
-    if (!focused) return -1;
-    for (std::size_t i = 0; i < state.controls.size(); ++i) {
-        const QWidget* widget = state.controls[i].widget;
-        if (widget == focused || widget->isAncestorOf(focused)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        if (widgets[i] == widget || widgets[i]->isAncestorOf(widget)) return static_cast<int>(i);
     }
     return -1;
 }
 
-bool Dialog::ControlTakesFocus(std::size_t index) const
+int QtDialog::FocusedIndex() const
 {
-    const QWidget* widget = state_->controls.at(index).widget;
-    return widget->isEnabled() && widget->isVisibleTo(state_->window);
+    const QWidget* focused = window ? window->focusWidget() : nullptr;
+    return focused ? IndexOfWidget(focused) : -1;
+}
+
+bool QtDialog::TakesFocus(std::size_t index) const
+{
+    const QWidget* widget = widgets.at(index);
+    return widget->isEnabled() && widget->isVisibleTo(window);
 }
 
 // Not a Tab: an edit that gets the focus back keeps its cursor and selection.
-void Dialog::FocusControlAt(std::size_t index) { state_->controls.at(index).widget->setFocus(Qt::OtherFocusReason); }
+void QtDialog::Focus(std::size_t index) { widgets.at(index)->setFocus(Qt::OtherFocusReason); }
 
-void Dialog::ReleaseFocus(std::size_t from)
+void QtDialog::InitialFocus(bool firstTabStop)
 {
-    State& state = *state_;
-    const State::Control& entry = state.controls.at(from);
-    if (!state.window || !HasFocusIn(state.window, entry.widget)) return;
-    if (commands_.depth > 0) {
-        state.window->setFocus(Qt::OtherFocusReason);  // held by the window until the command ends
-        return;
-    }
-    const int heir = detail::FocusHeir(template_.controls, state.controls.size(), from,
-                                       [this](std::size_t index) { return ControlTakesFocus(index); });
-    if (heir >= 0) {
-        FocusControlAt(static_cast<std::size_t>(heir));
-    } else {
-        state.window->setFocus(Qt::OtherFocusReason);
+    if (!firstTabStop) return;
+    const std::span<const ControlTemplate> controls = TheDialog().Template().controls;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        if ((controls[i].styles & kTabStop) && widgets[i]->isEnabled() && widgets[i]->isVisibleTo(window)) {
+            widgets[i]->setFocus();
+            return;
+        }
     }
 }
 
-}  // namespace ui
+void QtDialog::ReleaseFocus(std::size_t from)
+{
+    if (!window || !HasFocusIn(window, widgets.at(from))) return;
+    if (InCommand()) {
+        window->setFocus(Qt::OtherFocusReason);  // held by the window until the command ends
+        return;
+    }
+    const int heir = FocusHeir(TheDialog().Template().controls, widgets.size(), from,
+                               [this](std::size_t index) { return TakesFocus(index); });
+    if (heir >= 0) {
+        Focus(static_cast<std::size_t>(heir));
+    } else {
+        window->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+}  // namespace ui::detail

@@ -5,29 +5,29 @@
 #include <QKeyEvent>
 
 #include "platform/ui/detail/guarded_entry.h"
-#include "platform/ui/qt/detail/dialog_state.h"
 #include "platform/ui/qt/detail/image_data.h"
+#include "platform/ui/qt/detail/qt_dialog.h"
 
 namespace ui::detail {
 
-DialogWidget::DialogWidget(Dialog& dialog, QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags), dialog_(dialog)
+DialogWidget::DialogWidget(QtDialog& native, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), native_(native)
 {
 }
 
 void DialogWidget::SendClickIfEnabled(int id)
 {
     // As the platform's dialog manager: a disabled target button takes no keyboard command.
-    if (const Dialog::State::Control* target = dialog_.state_->Find(id)) {
-        if (!target->widget->isEnabled()) return;
+    if (const int target = native_.IndexOf(id); target >= 0) {
+        if (!native_.widgets[static_cast<std::size_t>(target)]->isEnabled()) return;
     }
     Message message{Event::Click, id};
-    dialog_.Dispatch(message);
+    native_.Dispatch(message);
 }
 
 void DialogWidget::reject()
 {
-    RunGuarded(&dialog_, [&] { SendClickIfEnabled(kIdCancel); });
+    RunGuarded(&native_.TheDialog(), [&] { SendClickIfEnabled(kIdCancel); });
 }
 
 void DialogWidget::keyPressEvent(QKeyEvent* event)
@@ -36,10 +36,10 @@ void DialogWidget::keyPressEvent(QKeyEvent* event)
     // presses itself on Enter), and only once the input method has declined it: the platform hands
     // each key to the input method before any widget sees it, and the input method keeps the Enter
     // that commits a conversion and the Escape that undoes one.
-    RunGuarded(&dialog_, [&] {
+    RunGuarded(&native_.TheDialog(), [&] {
         switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: SendClickIfEnabled(dialog_.state_->defaultButton); return;
+        case Qt::Key_Enter: SendClickIfEnabled(native_.DefaultButton()); return;
         case Qt::Key_Escape: SendClickIfEnabled(kIdCancel); return;
         default: QDialog::keyPressEvent(event);
         }
@@ -50,8 +50,8 @@ void DialogWidget::closeEvent(QCloseEvent* event)
 {
     // The close box asks the dialog to cancel; the dialog decides whether the window closes.
     event->ignore();
-    RunGuarded(&dialog_, [&] {
-        if (dialog_.state_->open) SendClickIfEnabled(kIdCancel);
+    RunGuarded(&native_.TheDialog(), [&] {
+        if (native_.TheDialog().IsOpen()) SendClickIfEnabled(kIdCancel);
     });
 }
 
@@ -59,16 +59,17 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
     if (event->reason() != QContextMenuEvent::Mouse || childAt(event->pos())) return;
-    RunGuarded(&dialog_, [&] {
-        const Dialog::State& state = *dialog_.state_;
-        if (!state.systemMenu) return;
+    Dialog& dialog = native_.TheDialog();
+    RunGuarded(&dialog, [&] {
+        const Menu* systemMenu = dialog.GetSystemMenu();
+        if (!systemMenu) return;
         const QPoint at = event->globalPos();
-        const int command = CurrentPopupMenuService().Track(*state.systemMenu, {at.x(), at.y()}, dialog_);
+        const int command = CurrentPopupMenuService().Track(*systemMenu, {at.x(), at.y()}, dialog);
         if (command == 0) return;
-        Dialog& dialog = dialog_;
-        dialog.Post([&dialog, command] {
+        QtDialog& native = native_;
+        dialog.Post([&native, command] {
             Message message{Event::SystemCommand, command};
-            dialog.Dispatch(message);
+            native.Dispatch(message);
         });
     });
 }
@@ -76,19 +77,19 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* event)
 void DialogWidget::enterEvent(QEnterEvent* event)
 {
     QDialog::enterEvent(event);
-    RunGuarded(&dialog_, [&] { SendSetCursor(0, this); });
+    RunGuarded(&native_.TheDialog(), [&] { SendSetCursor(-1, this); });
 }
 
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-        RunGuarded(&dialog_, [&] {
+        RunGuarded(&native_.TheDialog(), [&] {
             auto* widget = static_cast<QWidget*>(watched);
-            if (Dialog::State::Control* entry = dialog_.state_->FindWidget(widget)) {
+            if (const int index = native_.IndexOfWidget(widget); index >= 0) {
                 if (event->type() == QEvent::Enter) {
-                    SendSetCursor(entry->control->id, widget);
+                    SendSetCursor(index, widget);
                 } else {
-                    SendSetCursor(0, this);  // back over the free area, or gone from the window
+                    SendSetCursor(-1, this);  // back over the free area, or gone from the window
                 }
             }
         });
@@ -96,18 +97,12 @@ bool DialogWidget::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void DialogWidget::SendSetCursor(int id, QWidget* widget)
+void DialogWidget::SendSetCursor(int index, QWidget* widget)
 {
-    Message message{Event::SetCursor, id};
-    dialog_.Dispatch(message);
-    Dialog::State& state = *dialog_.state_;
-    Dialog::State::Control* entry = (widget == this) ? nullptr : state.FindWidget(widget);
-    if (widget != this && !entry) return;  // the handler closed the window
-    std::optional<Cursor>& shown = entry ? entry->cursor : state.windowCursor;
-    shown.reset();
-    if (message.cursor && !message.cursor->IsNull()) shown = message.cursor;
-    if (shown) {
-        widget->setCursor(shown->Data()->cursor);
+    const std::optional<Cursor>* shown = native_.SetCursorOver(index);
+    if (!shown) return;  // the handler closed the window
+    if (*shown) {
+        widget->setCursor((*shown)->Data()->cursor);
     } else {
         widget->unsetCursor();
     }

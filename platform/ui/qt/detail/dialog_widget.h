@@ -4,15 +4,13 @@
 
 #include <QDialog>
 
-namespace ui {
-class Dialog;
-}
-
 namespace ui::detail {
+
+class QtDialog;
 
 class DialogWidget : public QDialog {
 public:
-    DialogWidget(Dialog& dialog, QWidget* parent, Qt::WindowFlags flags);
+    DialogWidget(QtDialog& native, QWidget* parent, Qt::WindowFlags flags);
 
     void reject() override;
 
@@ -25,9 +23,9 @@ protected:
 
 private:
     void SendClickIfEnabled(int id);
-    void SendSetCursor(int id, QWidget* widget);
+    void SendSetCursor(int index, QWidget* widget);  // index -1: the free area
 
-    Dialog& dialog_;
+    QtDialog& native_;
 };
 
 }  // namespace ui::detail

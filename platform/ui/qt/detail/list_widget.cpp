@@ -74,18 +74,9 @@ ListWidget::ListWidget(int id, Notify notify, QWidget* parent)
             });
 }
 
-bool ListWidget::Fails(ListOperation operation)
-{
-    const auto found = failures_.find(operation);
-    if (found == failures_.end()) return false;
-    if (--found->second > 0) return false;
-    failures_.erase(found);
-    return true;
-}
-
 int ListWidget::InsertColumn(int index, const QString& title, int width)
 {
-    if (Fails(ListOperation::InsertColumn) || index < 0) return -1;
+    if (index < 0) return -1;
     index = std::min(index, columnCount());
     insertColumn(index);
     auto* header = new QTableWidgetItem(title);
@@ -114,7 +105,7 @@ bool ListWidget::DeleteAllItems()
 
 int ListWidget::InsertItem(int index, const QString& text)
 {
-    if (Fails(ListOperation::InsertItem) || index < 0) return -1;
+    if (index < 0) return -1;
     index = std::min(index, rowCount());
     insertRow(index);
     if (columnCount() > 0) setItem(index, 0, NewCell(text));
@@ -123,7 +114,6 @@ int ListWidget::InsertItem(int index, const QString& text)
 
 bool ListWidget::SetItem(int item, int subItem, const QString& text)
 {
-    if (Fails(ListOperation::SetItem)) return false;
     if (item < 0 || item >= rowCount() || subItem < 0 || subItem >= columnCount()) return false;
     setItem(item, subItem, NewCell(text));
     return true;

@@ -5,7 +5,6 @@
 #include <QTableWidget>
 
 #include <functional>
-#include <map>
 
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_map.h"
@@ -27,7 +26,6 @@ public:
     QString ItemText(int item, int subItem) const;
     int NextSelected(int start) const;
     bool SetItemSelected(int item, bool selected);
-    void InjectFailure(ListOperation operation, int nth) { failures_[operation] = nth; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -35,7 +33,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool Fails(ListOperation operation);
     void Send(Event event, int item);
     void SendContextMenu();
     void SendSelectionChanges(const QItemSelection& selected, const QItemSelection& deselected);
@@ -43,7 +40,6 @@ private:
     int id_;
     Notify notify_;
     unsigned extendedStyle_ = 0;
-    std::map<ListOperation, int> failures_;  // countdown to the failing call
     bool deleting_ = false;
 };
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/ui/detail/guarded_entry.h"
-#include "platform/ui/win32/detail/dialog_state.h"
+#include "platform/ui/win32/detail/win32_dialog.h"
 
 namespace ui::detail {
 
@@ -194,7 +194,8 @@ LRESULT CALLBACK AnswerWithName(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
         // Without the named object the client gets the system's own.
         std::optional<LRESULT> reference;
-        RunGuarded(DialogAccess::OfWindow(GetParent(window)), [&] { reference = NamedObject(window, wParam, *name); });
+        RunGuarded(Win32Dialog::DialogOfWindow(GetParent(window)),
+                   [&] { reference = NamedObject(window, wParam, *name); });
         if (reference) return *reference;
     }
     if (message == WM_NCDESTROY) {

@@ -83,14 +83,14 @@ bool FitsAtFirstSight(const std::wstring& text, const TEXTMETRICW& metrics, Text
 // that a small face (six pixels at 9 points and 96 DPI) still has a narrower step before its
 // narrowest, which may fall up to a pixel short of the stretch. A width of the face's own or more is
 // the face itself.
-int AverageWidthAt(const DialogState& state, int stretch)
+int AverageWidthAt(const Win32Dialog& state, int stretch)
 {
     return static_cast<int>(state.captionFonts.metrics.tmAveCharWidth) * stretch / kFullStretch;
 }
 
-HFONT FontOfWidth(DialogState& state, int averageWidth)
+HFONT FontOfWidth(Win32Dialog& state, int averageWidth)
 {
-    DialogState::CaptionFonts& fonts = state.captionFonts;
+    Win32Dialog::CaptionFonts& fonts = state.captionFonts;
     if (averageWidth >= fonts.metrics.tmAveCharWidth || averageWidth <= 0) return fonts.face;
     HFONT& font = fonts.narrower[averageWidth];
     if (!font) {
@@ -124,7 +124,7 @@ CaptionLayout LayOutCaption(HDC dc, HWND control, ControlKind kind, HFONT font)
     return layout;
 }
 
-void FitCaption(DialogState& state, DialogState::Control& entry)
+void FitCaption(Win32Dialog& state, Win32Dialog::Control& entry)
 {
     const ControlKind kind = entry.control->kind;
     if (!HasCaption(kind) || !state.captionFonts.face) return;
@@ -166,12 +166,12 @@ void FitCaption(DialogState& state, DialogState::Control& entry)
     }
 }
 
-void FitCaptions(DialogState& state)
+void FitCaptions(Win32Dialog& state)
 {
     const auto face = reinterpret_cast<HFONT>(SendMessageW(state.window, WM_GETFONT, 0, 0));
     if (face != state.captionFonts.face) {
         // No control keeps a font made of the face before: each starts again from the new one.
-        for (DialogState::Control& entry : state.controls) {
+        for (Win32Dialog::Control& entry : state.controls) {
             if (!entry.captionFont) continue;
             SendMessageW(entry.window, WM_SETFONT, reinterpret_cast<WPARAM>(face), FALSE);
             entry.captionFont = nullptr;
@@ -186,10 +186,10 @@ void FitCaptions(DialogState& state)
             ReleaseDC(state.window, dc);
         }
     }
-    for (DialogState::Control& entry : state.controls) FitCaption(state, entry);
+    for (Win32Dialog::Control& entry : state.controls) FitCaption(state, entry);
 }
 
-void ReleaseCaptionFonts(DialogState& state)
+void ReleaseCaptionFonts(Win32Dialog& state)
 {
     for (const auto& [width, font] : state.captionFonts.narrower) {
         if (font) DeleteObject(font);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/ui/detail/caption_fit.h"
-#include "platform/ui/win32/detail/dialog_state.h"
+#include "platform/ui/win32/detail/win32_dialog.h"
 
 namespace ui::detail {
 
@@ -24,8 +24,8 @@ CaptionLayout LayOutCaption(HDC dc, HWND control, ControlKind kind, HFONT font);
 
 // Every caption, in the dialog's font as it is now: at the window's initialisation, and again once the
 // dialog manager has made the font anew for another DPI.
-void FitCaptions(DialogState& state);
-void FitCaption(DialogState& state, DialogState::Control& entry);  // after its text changed
-void ReleaseCaptionFonts(DialogState& state);                      // the controls are gone
+void FitCaptions(Win32Dialog& state);
+void FitCaption(Win32Dialog& state, Win32Dialog::Control& entry);  // after its text changed
+void ReleaseCaptionFonts(Win32Dialog& state);                      // the controls are gone
 
 }  // namespace ui::detail

@@ -35,7 +35,7 @@ const DpiCalls& Calls()
     return calls;
 }
 
-int IconSize(const DialogState& state, bool big)
+int IconSize(const Win32Dialog& state, bool big)
 {
     return SystemMetricForDpi(big ? SM_CXICON : SM_CXSMICON, state.dpi);
 }
@@ -72,24 +72,29 @@ int SystemMetricForDpi(int index, int dpi)
 int ToDpi(int basePixels, int dpi) { return ui::MulDiv(basePixels, dpi, kBaseDpi); }
 int FromDpi(int pixels, int dpi) { return ui::MulDiv(pixels, kBaseDpi, dpi); }
 
-HICON WindowIcon(const DialogState& state, bool big)
+HICON WindowIcon(const Win32Dialog& state, bool big)
 {
-    const Icon& icon = big ? state.bigIcon : state.smallIcon;
+    const Icon icon = state.TheDialog().GetIcon(big);
     return icon.IsNull() ? nullptr : icon.Data()->At(IconSize(state, big));
 }
 
-void ShowWindowIcon(DialogState& state, bool big)
+void ShowWindowIcon(Win32Dialog& state, bool big)
 {
     if (HICON icon = WindowIcon(state, big))
         SendMessageW(state.window, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
-void ShowIcons(DialogState& state)
+void ShowIcons(Win32Dialog& state)
 {
     ShowWindowIcon(state, true);
     ShowWindowIcon(state, false);
+    ShowIconImages(state);
+}
+
+void ShowIconImages(Win32Dialog& state)
+{
     // An icon control shows the big icon; the static takes the image's size.
-    for (const DialogState::Control& entry : state.controls) {
+    for (const Win32Dialog::Control& entry : state.controls) {
         if (entry.control->kind != ControlKind::Icon) continue;
         const Icon icon = RegisteredIcon(ResourceId(entry.control->text));
         if (!icon.IsNull())
@@ -98,11 +103,11 @@ void ShowIcons(DialogState& state)
     }
 }
 
-void ChangeDpi(DialogState& state, int dpi, const RECT& suggested)
+void ChangeDpi(Win32Dialog& state, int dpi, const RECT& suggested)
 {
     SetWindowPos(state.window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    for (const DialogState::Control& entry : state.controls) {
+    for (const Win32Dialog::Control& entry : state.controls) {
         if (entry.control->kind != ControlKind::ListView) continue;
         const int columns = Header_GetItemCount(ListView_GetHeader(entry.window));
         for (int column = 0; column < columns; ++column) {

@@ -4,7 +4,7 @@
 
 #include "platform/ui/win32/detail/windows_api.h"
 
-#include "platform/ui/win32/detail/dialog_state.h"
+#include "platform/ui/win32/detail/win32_dialog.h"
 
 namespace ui::detail {
 
@@ -19,14 +19,15 @@ int ToDpi(int basePixels, int dpi);  // 96-DPI pixels at the DPI
 int FromDpi(int pixels, int dpi);    // and back: exactly what ToDpi was given, at 96 DPI and above
 
 // The window's own icon at its DPI's big or small size; null where the dialog has none.
-HICON WindowIcon(const DialogState& state, bool big);
-void ShowWindowIcon(DialogState& state, bool big);  // WM_SETICON
+HICON WindowIcon(const Win32Dialog& state, bool big);
+void ShowWindowIcon(Win32Dialog& state, bool big);  // WM_SETICON
 // Both window icons and the images of the icon controls, at the window's DPI.
-void ShowIcons(DialogState& state);
+void ShowIcons(Win32Dialog& state);
+void ShowIconImages(Win32Dialog& state);  // the icon controls' alone
 
 // WM_DPICHANGED, the window moved to a monitor of another DPI: it takes the place the system suggests,
 // and what the layer sized itself is sized again for the new DPI. The dialog manager rescales the
 // font and the controls' places.
-void ChangeDpi(DialogState& state, int dpi, const RECT& suggested);
+void ChangeDpi(Win32Dialog& state, int dpi, const RECT& suggested);
 
 }  // namespace ui::detail
