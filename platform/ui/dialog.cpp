@@ -33,7 +33,9 @@ struct Dialog::State {
         std::optional<Cursor> cursor;  // set by the last SetCursor handling
     };
 
-    std::unique_ptr<NativeDialog> native;
+    explicit State(Dialog& dialog) : native(dialog) {}
+
+    NativeDialog native;
     std::vector<Control> controls;  // template order, while the window exists
     Dialog* owner = nullptr;
     bool modal = false;
@@ -47,7 +49,7 @@ struct Dialog::State {
     std::vector<std::function<void()>> pendingPosts;  // posted before the window existed
 };
 
-NativeDialog& NativeDialog::Of(const Dialog& dialog) { return *dialog.state_->native; }
+NativeDialog& NativeDialog::Of(const Dialog& dialog) { return dialog.state_->native; }
 
 int NativeDialog::IndexOf(int id) const { return dialog_.IndexOf(id); }
 
@@ -56,7 +58,7 @@ const std::optional<Cursor>* NativeDialog::SetCursorOver(int index)
     Message message{Event::SetCursor, index < 0 ? 0 : IdAt(static_cast<std::size_t>(index))};
     Dispatch(message);
     Dialog::State& state = *dialog_.state_;
-    if (!state.native->Exists()) return nullptr;
+    if (!state.native.Exists()) return nullptr;
     const auto place = static_cast<std::size_t>(index);
     if (index >= 0 && place >= state.controls.size()) return nullptr;
     std::optional<Cursor>& shown = index < 0 ? state.windowCursor : state.controls[place].cursor;
@@ -66,16 +68,15 @@ const std::optional<Cursor>* NativeDialog::SetCursorOver(int index)
 }
 
 Dialog::Dialog(const DialogTemplate& dialogTemplate, Dialog* owner)
-    : template_(dialogTemplate), requestedOwner_(owner), state_(std::make_unique<State>())
+    : template_(dialogTemplate), requestedOwner_(owner), state_(std::make_unique<State>(*this))
 {
-    state_->native = NativeDialog::Make(*this);
 }
 
 Dialog::~Dialog() { DestroyWindow(); }
 
 int Dialog::IndexOf(int id) const
 {
-    if (!state_->native->Exists()) return -1;
+    if (!state_->native.Exists()) return -1;
     for (std::size_t i = 0; i < state_->controls.size(); ++i) {
         if (state_->controls[i].control->id == id) return static_cast<int>(i);
     }
@@ -97,12 +98,12 @@ void Dialog::WindowCreated(std::size_t controls)
         state.controls.push_back({&template_.controls[i], std::nullopt});
     for (const AccessibleName& name : template_.accessibleNames) {
         const int index = IndexOf(name.id);
-        if (index >= 0) state.native->SetAccessibleName(static_cast<std::size_t>(index), Ansi(name.name));
+        if (index >= 0) state.native.SetAccessibleName(static_cast<std::size_t>(index), Ansi(name.name));
     }
     commands_.messageMap = GetMessageMap();
-    if (template_.styles & kSystemMenu) state.systemMenu = state.native->WindowMenu();
-    state.native->ShowIcon(true);
-    state.native->ShowIcon(false);
+    if (template_.styles & kSystemMenu) state.systemMenu = state.native.WindowMenu();
+    state.native.ShowIcon(true);
+    state.native.ShowIcon(false);
     state.handOff = std::make_shared<detail::HandOffTarget>();
     state.handOff->window = this;
     state.handOff->open = true;
@@ -113,13 +114,13 @@ void Dialog::InitDialog()
 {
     State& state = *state_;
     DoDataExchange(Exchange::Load);
-    state.native->InitialFocus(OnInitDialog());
-    if (state.systemMenu && state.native->Exists()) state.native->ShowWindowMenu(*state.systemMenu);
+    state.native.InitialFocus(OnInitDialog());
+    if (state.systemMenu && state.native.Exists()) state.native.ShowWindowMenu(*state.systemMenu);
     // A handler may destroy the window, and the controls with it.
-    for (std::size_t i = 0; state.native->Exists() && i < state.controls.size(); ++i) {
+    for (std::size_t i = 0; state.native.Exists() && i < state.controls.size(); ++i) {
         Message message{Event::ControlColour, state.controls[i].control->id};
         Dispatch(message);
-        if (state.native->Exists()) state.native->SetTextColour(i, message.textColour);
+        if (state.native.Exists()) state.native.SetTextColour(i, message.textColour);
     }
 }
 
@@ -137,13 +138,13 @@ void Dialog::StartPosts()
 int Dialog::RunModal()
 {
     State& state = *state_;
-    if (state.native->Exists()) return state.result;
+    if (state.native.Exists()) return state.result;
     BeginRun();
     state.modal = true;
     detail::ModalRuns().push_back(this);
     {
         const detail::StandardCursorScope standardCursor;
-        state.native->RunModal(state.owner);
+        state.native.RunModal(state.owner);
     }
     detail::ModalRuns().pop_back();
     state.modal = false;
@@ -155,9 +156,9 @@ int Dialog::RunModal()
 void Dialog::Create()
 {
     State& state = *state_;
-    if (state.native->Exists()) return;
+    if (state.native.Exists()) return;
     BeginRun();
-    state.native->Create(state.owner);
+    state.native.Create(state.owner);
 }
 
 void Dialog::DestroyWindow()
@@ -169,7 +170,7 @@ void Dialog::DestroyWindow()
     state.systemMenu.reset();
     state.windowCursor.reset();
     state.pendingPosts.clear();
-    state.native->Destroy(state.result, state.modal);
+    state.native.Destroy(state.result, state.modal);
 }
 
 void Dialog::EndDialog(int result)
@@ -178,72 +179,72 @@ void Dialog::EndDialog(int result)
     state.result = result;
     state.open = false;
     state.handOff->open = false;
-    if (state.native->Exists()) state.native->End(result, state.modal);
+    if (state.native.Exists()) state.native.End(result, state.modal);
 }
 
 bool Dialog::IsOpen() const { return state_->open; }
-bool Dialog::IsActive() const { return state_->native->Exists() && state_->native->IsActive(); }
+bool Dialog::IsActive() const { return state_->native.Exists() && state_->native.IsActive(); }
 int Dialog::Result() const { return state_->result; }
 Dialog* Dialog::Owner() const { return state_->owner; }
 
-BaseUnits Dialog::GetBaseUnits() const { return state_->native->Units(); }
+BaseUnits Dialog::GetBaseUnits() const { return state_->native.Units(); }
 
 PixelRect Dialog::ControlRect(int id) const
 {
     const int index = IndexOf(id);
-    return index < 0 ? PixelRect{} : state_->native->Rect(static_cast<std::size_t>(index));
+    return index < 0 ? PixelRect{} : state_->native.Rect(static_cast<std::size_t>(index));
 }
 
-PixelRect Dialog::ClientRect() const { return state_->native->Exists() ? state_->native->ClientRect() : PixelRect{}; }
+PixelRect Dialog::ClientRect() const { return state_->native.Exists() ? state_->native.ClientRect() : PixelRect{}; }
 
 bool Dialog::HasControl(int id) const { return IndexOf(id) >= 0; }
 
 AnsiString Dialog::GetControlText(int id) const
 {
     const int index = IndexOf(id);
-    return index < 0 ? AnsiString() : state_->native->Text(static_cast<std::size_t>(index));
+    return index < 0 ? AnsiString() : state_->native.Text(static_cast<std::size_t>(index));
 }
 
 void Dialog::SetControlText(int id, const AnsiString& text)
 {
     const int index = IndexOf(id);
-    if (index >= 0) state_->native->SetText(static_cast<std::size_t>(index), text);
+    if (index >= 0) state_->native.SetText(static_cast<std::size_t>(index), text);
 }
 
 void Dialog::EnableControl(int id, bool enable)
 {
     const int index = IndexOf(id);
-    if (index >= 0) state_->native->Enable(static_cast<std::size_t>(index), enable);
+    if (index >= 0) state_->native.Enable(static_cast<std::size_t>(index), enable);
 }
 
 bool Dialog::IsControlEnabled(int id) const
 {
     const int index = IndexOf(id);
-    return index >= 0 && state_->native->IsEnabled(static_cast<std::size_t>(index));
+    return index >= 0 && state_->native.IsEnabled(static_cast<std::size_t>(index));
 }
 
 void Dialog::ShowControl(int id, bool show)
 {
     const int index = IndexOf(id);
-    if (index >= 0) state_->native->Show(static_cast<std::size_t>(index), show);
+    if (index >= 0) state_->native.Show(static_cast<std::size_t>(index), show);
 }
 
 bool Dialog::IsControlVisible(int id) const
 {
     const int index = IndexOf(id);
-    return index >= 0 && state_->native->IsVisible(static_cast<std::size_t>(index));
+    return index >= 0 && state_->native.IsVisible(static_cast<std::size_t>(index));
 }
 
 int Dialog::GetCheck(int id) const
 {
     const int index = IndexOf(id);
-    return index < 0 ? kUnchecked : state_->native->Check(static_cast<std::size_t>(index));
+    return index < 0 ? kUnchecked : state_->native.Check(static_cast<std::size_t>(index));
 }
 
 void Dialog::SetCheck(int id, int state)
 {
     const int index = IndexOf(id);
-    if (index >= 0) state_->native->SetCheck(static_cast<std::size_t>(index), state);
+    if (index >= 0) state_->native.SetCheck(static_cast<std::size_t>(index), state);
 }
 
 int Dialog::FocusedControl() const
@@ -265,13 +266,13 @@ Cursor Dialog::ControlCursor(int id) const
 
 AnsiString Dialog::GetWindowText() const
 {
-    return state_->native->Exists() ? state_->native->WindowText() : Ansi(template_.caption);
+    return state_->native.Exists() ? state_->native.WindowText() : Ansi(template_.caption);
 }
 
 void Dialog::SetIcon(const Icon& icon, bool big)
 {
     (big ? state_->bigIcon : state_->smallIcon) = icon;
-    if (state_->native->Exists()) state_->native->ShowIcon(big);
+    if (state_->native.Exists()) state_->native.ShowIcon(big);
 }
 
 Icon Dialog::GetIcon(bool big) const { return big ? state_->bigIcon : state_->smallIcon; }
@@ -280,12 +281,12 @@ Menu* Dialog::GetSystemMenu() { return state_->systemMenu ? &*state_->systemMenu
 
 void Dialog::DefaultSystemCommand(int command)
 {
-    if (state_->native->Exists()) state_->native->DefaultSystemCommand(command);
+    if (state_->native.Exists()) state_->native.DefaultSystemCommand(command);
 }
 
 void Dialog::ShowPopupMenu(const Menu& menu, ScreenPoint at)
 {
-    if (!state_->native->Exists()) return;
+    if (!state_->native.Exists()) return;
     const int command = CurrentPopupMenuService().Track(menu, at, *this);
     if (command == 0) return;
     Post([this, command] {
@@ -299,22 +300,22 @@ HandOff Dialog::GetHandOff() const { return HandOff(state_->handOff); }
 void Dialog::Post(std::function<void()> call)
 {
     State& state = *state_;
-    if (!state.native->Exists()) {
+    if (!state.native.Exists()) {
         state.pendingPosts.push_back(std::move(call));
         return;
     }
-    state.native->Post([this, call = std::move(call)] {
+    state.native.Post([this, call = std::move(call)] {
         if (state_->open) call();
     });
 }
 
-std::size_t Dialog::ControlCount() const { return state_->native->Exists() ? state_->controls.size() : 0; }
+std::size_t Dialog::ControlCount() const { return state_->native.Exists() ? state_->controls.size() : 0; }
 
-int Dialog::FocusedControlIndex() const { return state_->native->Exists() ? state_->native->FocusedIndex() : -1; }
+int Dialog::FocusedControlIndex() const { return state_->native.Exists() ? state_->native.FocusedIndex() : -1; }
 
-bool Dialog::ControlTakesFocus(std::size_t index) const { return state_->native->TakesFocus(index); }
+bool Dialog::ControlTakesFocus(std::size_t index) const { return state_->native.TakesFocus(index); }
 
-void Dialog::FocusControlAt(std::size_t index) { state_->native->Focus(index); }
+void Dialog::FocusControlAt(std::size_t index) { state_->native.Focus(index); }
 
 void Dialog::ShowErrorMessage(const AnsiString& text, const AnsiString& caption)
 {

@@ -7,11 +7,13 @@
 #include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/detail/dialog_font.h"
 #include "platform/ui/qt/detail/image_data.h"
-#include "platform/ui/qt/detail/qt_dialog.h"
 #include "platform/ui/qt/detail/qt_text.h"
+#include "platform/ui/qt/detail/qt_window.h"
 #include "platform/ui/qt/widgets.h"
 
 namespace ui {
+
+using namespace detail;
 
 namespace {
 
@@ -26,18 +28,6 @@ Qt::WindowFlags WindowFlags(unsigned styles)
     if (styles & kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
     if (styles & kMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
     return flags;
-}
-
-// The window menu's own items, as the platform gives them to a window with these styles.
-Menu StandardWindowMenu(unsigned styles)
-{
-    Menu menu;
-    if (styles & (kMinimizeBox | kMaximizeBox)) menu.AppendItem(kScRestore, Ansi("元のサイズに戻す(&R)"));
-    if (styles & kMinimizeBox) menu.AppendItem(kScMinimize, Ansi("最小化(&N)"));
-    if (styles & kMaximizeBox) menu.AppendItem(kScMaximize, Ansi("最大化(&X)"));
-    if (!menu.IsEmpty()) menu.AppendSeparator();
-    menu.AppendItem(kScClose, Ansi("閉じる(&C)\tAlt+F4"));
-    return menu;
 }
 
 // The button that Enter presses from a control that is not a push button (DM_GETDEFID).
@@ -62,165 +52,141 @@ QIcon WindowIcon(const Icon& big, const Icon& small)
 
 }  // namespace
 
-std::unique_ptr<NativeDialog> NativeDialog::Make(Dialog& dialog) { return std::make_unique<detail::QtDialog>(dialog); }
+NativeDialog::NativeDialog(Dialog& dialog) : dialog_(dialog), window_(std::make_unique<Window>(*this)) {}
+NativeDialog::~NativeDialog() = default;
 
-QWidget* DialogWindow(const Dialog& dialog) { return static_cast<detail::QtDialog&>(NativeDialog::Of(dialog)).window; }
-
-QWidget* ControlWidget(const Dialog& dialog, int id)
+void NativeDialog::Window::Build(const Dialog* owner)
 {
-    auto& native = static_cast<detail::QtDialog&>(NativeDialog::Of(dialog));
-    const int index = native.IndexOf(id);
-    return index < 0 ? nullptr : native.widgets[static_cast<std::size_t>(index)];
-}
-
-QWidget* ControlWidgetAt(const Dialog& dialog, std::size_t index)
-{
-    const auto& native = static_cast<detail::QtDialog&>(NativeDialog::Of(dialog));
-    return native.window && index < native.widgets.size() ? native.widgets[index] : nullptr;
-}
-
-namespace detail {
-
-QtDialog::~QtDialog() { delete window.data(); }
-
-void QtDialog::Build(const Dialog* owner)
-{
-    Dialog& dialog = TheDialog();
+    Dialog& dialog = native.TheDialog();
     const DialogTemplate& dialogTemplate = dialog.Template();
     UseDialogFaceForApplication();
     const QFont font = DialogFont(dialogTemplate.fontFace, dialogTemplate.pointSize);
     units = MeasureBaseUnits(font);
-    window = new DialogWidget(*this, owner ? DialogWindow(*owner) : nullptr, WindowFlags(dialogTemplate.styles));
-    window->setFont(font);
-    window->setWindowTitle(TemplateText(dialogTemplate.caption));
+    widget = new DialogWidget(native, owner ? DialogWindow(*owner) : nullptr, WindowFlags(dialogTemplate.styles));
+    widget->setFont(font);
+    widget->setWindowTitle(TemplateText(dialogTemplate.caption));
     const PixelRect client = MapDialogRect(units, 0, 0, dialogTemplate.cx, dialogTemplate.cy);
     if (dialogTemplate.styles & kSizingFrame) {
-        window->resize(client.width, client.height);
+        widget->resize(client.width, client.height);
     } else {
-        window->setFixedSize(client.width, client.height);
+        widget->setFixedSize(client.width, client.height);
     }
 
     // Every control's notification comes from one of Qt's event handlers or signals.
-    const Notify notify = [this, &dialog](Message& message) { RunGuarded(&dialog, [&] { Dispatch(message); }); };
+    const Notify notify = [this, &dialog](Message& message) { RunGuarded(&dialog, [&] { native.Dispatch(message); }); };
     for (const ControlTemplate& control : dialogTemplate.controls) {
-        QWidget* widget = CreateControl(control, window, notify);
+        QWidget* made = CreateControl(control, widget, notify);
         const PixelRect place = MapDialogRect(units, control.x, control.y, control.cx, control.cy);
         if (control.kind == ControlKind::Icon) {
-            widget->setGeometry(place.x, place.y, kIconPixels, kIconPixels);
+            made->setGeometry(place.x, place.y, kIconPixels, kIconPixels);
         } else {
-            widget->setGeometry(place.x, place.y, place.width, place.height);
+            made->setGeometry(place.x, place.y, place.width, place.height);
         }
-        if (HasCaption(control.kind)) FitCaption(widget);
-        if (control.kind == ControlKind::GroupBox) widget->lower();
-        if (control.styles & kHidden) widget->hide();
-        widget->installEventFilter(window);
-        widgets.push_back(widget);
+        if (HasCaption(control.kind)) FitCaption(made);
+        if (control.kind == ControlKind::GroupBox) made->lower();
+        if (control.styles & kHidden) made->hide();
+        made->installEventFilter(widget);
+        controls.push_back(made);
     }
-    defaultButton_ = ui::DefaultButton(dialogTemplate);
-    WindowCreated(widgets.size());
+    defaultButton = ui::DefaultButton(dialogTemplate);
+    native.WindowCreated(controls.size());
 
     // As the dialog manager runs it inside WM_INITDIALOG: an initialisation that raises is reported
     // there, and the window opens as far as it got.
-    RunGuarded(&dialog, [&] { InitDialog(); });
-    StartPosts();
+    RunGuarded(&dialog, [&] { native.InitDialog(); });
+    native.StartPosts();
 }
 
-void QtDialog::Create(const Dialog* owner)
+void NativeDialog::Create(const Dialog* owner)
 {
-    Build(owner);
-    if (TheDialog().IsOpen()) window->show();
+    window_->Build(owner);
+    if (TheDialog().IsOpen()) window_->widget->show();
 }
 
-void QtDialog::RunModal(const Dialog* owner)
+void NativeDialog::RunModal(const Dialog* owner)
 {
-    Build(owner);
-    if (TheDialog().IsOpen()) window->exec();
+    window_->Build(owner);
+    if (TheDialog().IsOpen()) window_->widget->exec();
 }
 
-void QtDialog::End(int result, bool) { window->done(result); }
+void NativeDialog::End(int result, bool) { window_->widget->done(result); }
 
-void QtDialog::Destroy(int, bool)
+bool NativeDialog::Exists() const { return !window_->widget.isNull(); }
+
+void NativeDialog::Destroy(int, bool)
 {
-    widgets.clear();
-    delete window.data();
+    window_->controls.clear();
+    delete window_->widget.data();
 }
 
-AnsiString QtDialog::WindowText() const { return FromQString(window->windowTitle()); }
+AnsiString NativeDialog::WindowText() const { return FromQString(window_->widget->windowTitle()); }
 
-PixelRect QtDialog::ClientRect() const { return {0, 0, window->width(), window->height()}; }
+PixelRect NativeDialog::ClientRect() const { return {0, 0, window_->widget->width(), window_->widget->height()}; }
 
-bool QtDialog::IsActive() const { return window->isActiveWindow(); }
+BaseUnits NativeDialog::Units() const { return window_->units; }
 
-void QtDialog::ShowIcon(bool)
+bool NativeDialog::IsActive() const { return window_->widget->isActiveWindow(); }
+
+void NativeDialog::ShowIcon(bool)
 {
-    window->setWindowIcon(WindowIcon(TheDialog().GetIcon(true), TheDialog().GetIcon(false)));
+    window_->widget->setWindowIcon(WindowIcon(TheDialog().GetIcon(true), TheDialog().GetIcon(false)));
 }
 
-std::optional<Menu> QtDialog::WindowMenu() { return StandardWindowMenu(TheDialog().Template().styles); }
-
-void QtDialog::DefaultSystemCommand(int command)
+void NativeDialog::Post(std::function<void()> call)
 {
-    switch (command & 0xFFF0) {
-    case kScRestore: window->showNormal(); break;
-    case kScMinimize: window->showMinimized(); break;
-    case kScMaximize: window->showMaximized(); break;
-    case kScClose: {
-        Message message{Event::Click, kIdCancel};  // WM_CLOSE of a dialog: its Cancel command
-        Dispatch(message);
-        break;
-    }
-    default: break;
-    }
+    QTimer::singleShot(0, window_->widget.data(),
+                       [this, call = std::move(call)] { detail::RunGuarded(&TheDialog(), call); });
 }
 
-void QtDialog::Post(std::function<void()> call)
+std::size_t NativeDialog::ControlCount() const { return window_->controls.size(); }
+
+AnsiString NativeDialog::Text(std::size_t index) const { return FromQString(ControlText(window_->controls.at(index))); }
+
+void NativeDialog::SetText(std::size_t index, const AnsiString& text)
 {
-    QTimer::singleShot(0, window.data(), [this, call = std::move(call)] { RunGuarded(&TheDialog(), call); });
+    SetControlText(window_->controls.at(index), ToQString(text));
 }
 
-AnsiString QtDialog::Text(std::size_t index) const { return FromQString(ControlText(widgets.at(index))); }
-
-void QtDialog::SetText(std::size_t index, const AnsiString& text)
+void NativeDialog::Enable(std::size_t index, bool enable)
 {
-    SetControlText(widgets.at(index), ToQString(text));
+    if (!enable) window_->ReleaseFocus(index);
+    window_->controls.at(index)->setEnabled(enable);
 }
 
-void QtDialog::Enable(std::size_t index, bool enable)
+bool NativeDialog::IsEnabled(std::size_t index) const
 {
-    if (!enable) ReleaseFocus(index);
-    widgets.at(index)->setEnabled(enable);
+    return !window_->controls.at(index)->testAttribute(Qt::WA_Disabled);
 }
 
-bool QtDialog::IsEnabled(std::size_t index) const { return !widgets.at(index)->testAttribute(Qt::WA_Disabled); }
-
-void QtDialog::Show(std::size_t index, bool show)
+void NativeDialog::Show(std::size_t index, bool show)
 {
-    if (!show) ReleaseFocus(index);
-    widgets.at(index)->setVisible(show);
+    if (!show) window_->ReleaseFocus(index);
+    window_->controls.at(index)->setVisible(show);
 }
 
-bool QtDialog::IsVisible(std::size_t index) const { return widgets.at(index)->isVisibleTo(window); }
-
-int QtDialog::Check(std::size_t index) const { return ControlCheck(widgets.at(index)); }
-
-void QtDialog::SetCheck(std::size_t index, int state) { SetControlCheck(widgets.at(index), state); }
-
-PixelRect QtDialog::Rect(std::size_t index) const
+bool NativeDialog::IsVisible(std::size_t index) const
 {
-    const QRect place = widgets.at(index)->geometry();
+    return window_->controls.at(index)->isVisibleTo(window_->widget);
+}
+
+int NativeDialog::Check(std::size_t index) const { return ControlCheck(window_->controls.at(index)); }
+
+void NativeDialog::SetCheck(std::size_t index, int state) { SetControlCheck(window_->controls.at(index), state); }
+
+PixelRect NativeDialog::Rect(std::size_t index) const
+{
+    const QRect place = window_->controls.at(index)->geometry();
     return {place.x(), place.y(), place.width(), place.height()};
 }
 
-void QtDialog::SetAccessibleName(std::size_t index, const AnsiString& name)
+void NativeDialog::SetAccessibleName(std::size_t index, const AnsiString& name)
 {
-    widgets.at(index)->setAccessibleName(ToQString(name));
+    window_->controls.at(index)->setAccessibleName(ToQString(name));
 }
 
-void QtDialog::SetTextColour(std::size_t index, std::optional<std::uint32_t> colour)
+void NativeDialog::SetTextColour(std::size_t index, std::optional<std::uint32_t> colour)
 {
-    if (colour) detail::SetTextColour(widgets.at(index), *colour);
+    if (colour) detail::SetTextColour(window_->controls.at(index), *colour);
 }
-
-}  // namespace detail
 
 }  // namespace ui

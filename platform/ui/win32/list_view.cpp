@@ -6,7 +6,7 @@
 
 #include "platform/ui/win32/detail/dpi.h"
 #include "platform/ui/win32/detail/wide_text.h"
-#include "platform/ui/win32/detail/win32_dialog.h"
+#include "platform/ui/win32/detail/win32_window.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/detail/wait_loop.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/win32/detail/win32_dialog.h"
+#include "platform/ui/win32/detail/win32_window.h"
 #include "platform/ui/win32/window_handles.h"
 
 namespace ui::detail {

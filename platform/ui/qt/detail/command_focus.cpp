@@ -2,9 +2,9 @@
 // command_focus_rule.cpp). Qt pushes the focus on to the next widget when the focused one is disabled
 // or hidden, so the layer moves it itself.
 #include "platform/ui/detail/command_focus_rule.h"
-#include "platform/ui/qt/detail/qt_dialog.h"
+#include "platform/ui/qt/detail/qt_window.h"
 
-namespace ui::detail {
+namespace ui {
 
 namespace {
 
@@ -16,55 +16,56 @@ bool HasFocusIn(const QWidget* window, const QWidget* widget)
 
 }  // namespace
 
-int QtDialog::IndexOfWidget(const QWidget* widget) const
+int NativeDialog::Window::IndexOfWidget(const QWidget* control) const
 {
-    for (std::size_t i = 0; i < widgets.size(); ++i) {
-        if (widgets[i] == widget || widgets[i]->isAncestorOf(widget)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i] == control || controls[i]->isAncestorOf(control)) return static_cast<int>(i);
     }
     return -1;
 }
 
-int QtDialog::FocusedIndex() const
+int NativeDialog::FocusedIndex() const
 {
-    const QWidget* focused = window ? window->focusWidget() : nullptr;
-    return focused ? IndexOfWidget(focused) : -1;
+    const QWidget* focused = window_->widget ? window_->widget->focusWidget() : nullptr;
+    return focused ? window_->IndexOfWidget(focused) : -1;
 }
 
-bool QtDialog::TakesFocus(std::size_t index) const
+bool NativeDialog::TakesFocus(std::size_t index) const
 {
-    const QWidget* widget = widgets.at(index);
-    return widget->isEnabled() && widget->isVisibleTo(window);
+    const QWidget* control = window_->controls.at(index);
+    return control->isEnabled() && control->isVisibleTo(window_->widget);
 }
 
 // Not a Tab: an edit that gets the focus back keeps its cursor and selection.
-void QtDialog::Focus(std::size_t index) { widgets.at(index)->setFocus(Qt::OtherFocusReason); }
+void NativeDialog::Focus(std::size_t index) { window_->controls.at(index)->setFocus(Qt::OtherFocusReason); }
 
-void QtDialog::InitialFocus(bool firstTabStop)
+void NativeDialog::InitialFocus(bool firstTabStop)
 {
     if (!firstTabStop) return;
-    const std::span<const ControlTemplate> controls = TheDialog().Template().controls;
-    for (std::size_t i = 0; i < widgets.size(); ++i) {
-        if ((controls[i].styles & kTabStop) && widgets[i]->isEnabled() && widgets[i]->isVisibleTo(window)) {
-            widgets[i]->setFocus();
+    const std::span<const ControlTemplate> made = TheDialog().Template().controls;
+    const std::vector<QWidget*>& controls = window_->controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if ((made[i].styles & kTabStop) && controls[i]->isEnabled() && controls[i]->isVisibleTo(window_->widget)) {
+            controls[i]->setFocus();
             return;
         }
     }
 }
 
-void QtDialog::ReleaseFocus(std::size_t from)
+void NativeDialog::Window::ReleaseFocus(std::size_t from)
 {
-    if (!window || !HasFocusIn(window, widgets.at(from))) return;
-    if (InCommand()) {
-        window->setFocus(Qt::OtherFocusReason);  // held by the window until the command ends
+    if (!widget || !HasFocusIn(widget, controls.at(from))) return;
+    if (native.InCommand()) {
+        widget->setFocus(Qt::OtherFocusReason);  // held by the window until the command ends
         return;
     }
-    const int heir = FocusHeir(TheDialog().Template().controls, widgets.size(), from,
-                               [this](std::size_t index) { return TakesFocus(index); });
+    const int heir = detail::FocusHeir(native.TheDialog().Template().controls, controls.size(), from,
+                                       [this](std::size_t index) { return native.TakesFocus(index); });
     if (heir >= 0) {
-        Focus(static_cast<std::size_t>(heir));
+        native.Focus(static_cast<std::size_t>(heir));
     } else {
-        window->setFocus(Qt::OtherFocusReason);
+        widget->setFocus(Qt::OtherFocusReason);
     }
 }
 
-}  // namespace ui::detail
+}  // namespace ui

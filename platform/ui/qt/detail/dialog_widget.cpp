@@ -6,11 +6,11 @@
 
 #include "platform/ui/detail/guarded_entry.h"
 #include "platform/ui/qt/detail/image_data.h"
-#include "platform/ui/qt/detail/qt_dialog.h"
+#include "platform/ui/qt/detail/qt_window.h"
 
 namespace ui::detail {
 
-DialogWidget::DialogWidget(QtDialog& native, QWidget* parent, Qt::WindowFlags flags)
+DialogWidget::DialogWidget(NativeDialog& native, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), native_(native)
 {
 }
@@ -19,7 +19,7 @@ void DialogWidget::SendClickIfEnabled(int id)
 {
     // As the platform's dialog manager: a disabled target button takes no keyboard command.
     if (const int target = native_.IndexOf(id); target >= 0) {
-        if (!native_.widgets[static_cast<std::size_t>(target)]->isEnabled()) return;
+        if (!native_.Own().controls[static_cast<std::size_t>(target)]->isEnabled()) return;
     }
     Message message{Event::Click, id};
     native_.Dispatch(message);
@@ -39,7 +39,7 @@ void DialogWidget::keyPressEvent(QKeyEvent* event)
     RunGuarded(&native_.TheDialog(), [&] {
         switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: SendClickIfEnabled(native_.DefaultButton()); return;
+        case Qt::Key_Enter: SendClickIfEnabled(native_.Own().defaultButton); return;
         case Qt::Key_Escape: SendClickIfEnabled(kIdCancel); return;
         default: QDialog::keyPressEvent(event);
         }
@@ -66,7 +66,7 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* event)
         const QPoint at = event->globalPos();
         const int command = CurrentPopupMenuService().Track(*systemMenu, {at.x(), at.y()}, dialog);
         if (command == 0) return;
-        QtDialog& native = native_;
+        NativeDialog& native = native_;
         dialog.Post([&native, command] {
             Message message{Event::SystemCommand, command};
             native.Dispatch(message);
@@ -85,7 +85,7 @@ bool DialogWidget::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         RunGuarded(&native_.TheDialog(), [&] {
             auto* widget = static_cast<QWidget*>(watched);
-            if (const int index = native_.IndexOfWidget(widget); index >= 0) {
+            if (const int index = native_.Own().IndexOfWidget(widget); index >= 0) {
                 if (event->type() == QEvent::Enter) {
                     SendSetCursor(index, widget);
                 } else {

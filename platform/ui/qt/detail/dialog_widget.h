@@ -4,13 +4,15 @@
 
 #include <QDialog>
 
-namespace ui::detail {
+namespace ui {
+class NativeDialog;
+}
 
-class QtDialog;
+namespace ui::detail {
 
 class DialogWidget : public QDialog {
 public:
-    DialogWidget(QtDialog& native, QWidget* parent, Qt::WindowFlags flags);
+    DialogWidget(NativeDialog& native, QWidget* parent, Qt::WindowFlags flags);
 
     void reject() override;
 
@@ -25,7 +27,7 @@ private:
     void SendClickIfEnabled(int id);
     void SendSetCursor(int index, QWidget* widget);  // index -1: the free area
 
-    QtDialog& native_;
+    NativeDialog& native_;
 };
 
 }  // namespace ui::detail

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/ui/detail/guarded_entry.h"
-#include "platform/ui/win32/detail/win32_dialog.h"
+#include "platform/ui/win32/detail/win32_window.h"
 
 namespace ui::detail {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/ui/detail/caption_fit.h"
-#include "platform/ui/win32/detail/win32_dialog.h"
+#include "platform/ui/win32/detail/win32_window.h"
 
 namespace ui::detail {
 

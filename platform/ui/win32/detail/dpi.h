@@ -4,7 +4,7 @@
 
 #include "platform/ui/win32/detail/windows_api.h"
 
-#include "platform/ui/win32/detail/win32_dialog.h"
+#include "platform/ui/win32/detail/win32_window.h"
 
 namespace ui::detail {
 
