@@ -3,10 +3,10 @@
 #include <QTimer>
 
 #include "platform/ui/detail/guarded_entry.h"
-#include "platform/ui/qt/detail/caption_fit.h"
 #include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/detail/dialog_font.h"
-#include "platform/ui/qt/detail/image_data.h"
+#include "platform/ui/qt/detail/qt_caption_fit.h"
+#include "platform/ui/qt/detail/qt_image_data.h"
 #include "platform/ui/qt/detail/qt_text.h"
 #include "platform/ui/qt/detail/qt_window.h"
 #include "platform/ui/qt/widgets.h"

@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "platform/ui/qt/detail/image_data.h"
+#include "platform/ui/qt/detail/qt_image_data.h"
 
 namespace ui {
 

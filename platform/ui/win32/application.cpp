@@ -4,7 +4,7 @@
 
 #include <objbase.h>
 
-#include "platform/ui/win32/detail/ui_thread.h"
+#include "platform/ui/win32/detail/win32_ui_thread.h"
 
 namespace ui {
 

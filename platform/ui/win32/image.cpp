@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "platform/ui/win32/detail/dpi.h"
-#include "platform/ui/win32/detail/image_data.h"
 #include "platform/ui/win32/detail/wide_text.h"
+#include "platform/ui/win32/detail/win32_image_data.h"
 
 namespace ui {
 

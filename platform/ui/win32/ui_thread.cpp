@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/ui/detail/guarded_entry.h"
-#include "platform/ui/win32/detail/ui_thread.h"
+#include "platform/ui/win32/detail/win32_ui_thread.h"
 
 namespace ui::detail {
 

@@ -11,9 +11,9 @@
 #include <charconv>
 
 #include "platform/ui/dialog.h"
-#include "platform/ui/qt/detail/caption_fit.h"
-#include "platform/ui/qt/detail/image_data.h"
 #include "platform/ui/qt/detail/list_widget.h"
+#include "platform/ui/qt/detail/qt_caption_fit.h"
+#include "platform/ui/qt/detail/qt_image_data.h"
 #include "platform/ui/qt/detail/qt_text.h"
 
 namespace ui::detail {

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 
 #include "platform/ui/detail/guarded_entry.h"
-#include "platform/ui/qt/detail/image_data.h"
+#include "platform/ui/qt/detail/qt_image_data.h"
 #include "platform/ui/qt/detail/qt_window.h"
 
 namespace ui::detail {

@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/ui/qt/detail/caption_fit.h"
+#include "platform/ui/qt/detail/qt_caption_fit.h"
 #include "platform/ui/qt/widgets.h"
 #include "platform/ui/testing/popup_menu_recorder.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/codepage/codepage.h"
-#include "platform/ui/win32/detail/caption_fit.h"
 #include "platform/ui/win32/detail/read_menu.h"
 #include "platform/ui/win32/detail/wide_text.h"
+#include "platform/ui/win32/detail/win32_caption_fit.h"
 #include "platform/ui/win32/detail/windows_api.h"
 #include "platform/ui/win32/window_handles.h"
 

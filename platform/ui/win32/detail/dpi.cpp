@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/ui/dialog_units.h"
-#include "platform/ui/win32/detail/image_data.h"
+#include "platform/ui/win32/detail/win32_image_data.h"
 
 namespace ui::detail {
 

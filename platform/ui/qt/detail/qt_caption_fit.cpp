@@ -1,4 +1,4 @@
-#include "platform/ui/qt/detail/caption_fit.h"
+#include "platform/ui/qt/detail/qt_caption_fit.h"
 
 #include <QCheckBox>
 #include <QFontMetricsF>

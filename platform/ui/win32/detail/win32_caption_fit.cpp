@@ -1,4 +1,4 @@
-#include "platform/ui/win32/detail/caption_fit.h"
+#include "platform/ui/win32/detail/win32_caption_fit.h"
 
 #include <algorithm>
 #include <map>
