@@ -74,9 +74,9 @@ void BM_PlainCurlEasyFetch(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Body().size()));
 }
 
-BENCHMARK(BM_PlainCurlEasyFetch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FetchPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCurlEasyFetch)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_FetchPage)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 
 }  // namespace
 
@@ -89,4 +89,6 @@ void bench::PrintRatios(const RatioReporter& reporter)
 {
     reporter.PrintRatio("BM_FetchApiReply", "BM_PlainCurlEasyFetch", " (target: at most 1.1x)");
     reporter.PrintRatio("BM_FetchPage", "BM_PlainCurlEasyFetch");
+    reporter.PrintThreadCpuTime("BM_PlainCurlEasyFetch", " (per fetch)");
+    reporter.PrintThreadCpuTime("BM_FetchApiReply", " (per fetch)");
 }

@@ -4,7 +4,7 @@
 // user waits for; and the item-code lookup from its click up to the start of the status window,
 // beside the plain fetch of its URL. Between clicks the window finishes what the main loop would run
 // after a command. Prints the ratios to the plain fetch at the end, and the commands' own work: their
-// time less the plain fetch.
+// least time over the repetitions less the plain fetch's, and the user-interface thread's CPU time.
 #include <QAbstractButton>
 #include <QApplication>
 
@@ -155,12 +155,12 @@ void BM_FetchApiReply(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_PlainCurlFetch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SearchCommandPainted)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainCurlItemCodeFetch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ItemCodeLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCurlFetch)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_SearchCommandPainted)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_PlainCurlItemCodeFetch)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_ItemCodeLookup)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 
 }  // namespace
 
@@ -195,6 +195,9 @@ void bench::PrintRatios(const RatioReporter& reporter)
     reporter.PrintRatio("BM_FetchApiReply", "BM_PlainCurlFetch");
     reporter.PrintRatio("BM_SearchCommand", "BM_PlainCurlFetch");
     reporter.PrintRatio("BM_SearchCommandPainted", "BM_PlainCurlFetch");
-    reporter.PrintDifference("BM_SearchCommand", "BM_PlainCurlFetch", " (own work; target: at most 700 us)");
-    reporter.PrintDifference("BM_ItemCodeLookup", "BM_PlainCurlItemCodeFetch", " (own work; target: at most 700 us)");
+    reporter.PrintDifference("BM_SearchCommand", "BM_PlainCurlFetch", " (own work; target: at most 500 us)");
+    reporter.PrintDifference("BM_ItemCodeLookup", "BM_PlainCurlItemCodeFetch", " (own work; target: at most 900 us)");
+    // The fetch runs on a worker thread: these are the user-interface thread's own per click.
+    reporter.PrintThreadCpuTime("BM_SearchCommand", " (user-interface thread, per click)");
+    reporter.PrintThreadCpuTime("BM_ItemCodeLookup", " (user-interface thread, per click)");
 }

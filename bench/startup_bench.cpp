@@ -142,7 +142,7 @@ void BM_MainWindow(benchmark::State& state)
         },
         [](std::unique_ptr<CKobantoDlg> dlg) { dlg->DestroyWindow(); });
 }
-BENCHMARK(BM_MainWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindow)->Unit(benchmark::kMillisecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 
 void BM_PlainQtWindowBaseline(benchmark::State& state)
 {
@@ -155,7 +155,7 @@ void BM_PlainQtWindowBaseline(benchmark::State& state)
         },
         [](std::unique_ptr<QDialog>) {});
 }
-BENCHMARK(BM_PlainQtWindowBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQtWindowBaseline)->Unit(benchmark::kMillisecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 
 void BM_EmptyDialogFloor(benchmark::State& state)
 {
@@ -168,7 +168,7 @@ void BM_EmptyDialogFloor(benchmark::State& state)
         },
         [](std::unique_ptr<QDialog>) {});
 }
-BENCHMARK(BM_EmptyDialogFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyDialogFloor)->Unit(benchmark::kMillisecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 
 }  // namespace
 
@@ -181,8 +181,10 @@ std::unique_ptr<bench::Environment> bench::Prepare(int& argc, char** argv)
 // which the empty window of the same size holds as well.
 void bench::PrintRatios(const RatioReporter& reporter)
 {
-    reporter.PrintRatio("BM_MainWindow", "BM_PlainQtWindowBaseline", " (target: at most 1.5x)");
+    reporter.PrintRatio("BM_MainWindow", "BM_PlainQtWindowBaseline", " (target: at most 1.1x)");
     reporter.PrintRatio("BM_MainWindow", "BM_PlainQtWindowBaseline", " (target: at most 1.5x)", "heap_bytes");
+    reporter.PrintThreadCpuTime("BM_MainWindow");
+    reporter.PrintThreadCpuTime("BM_PlainQtWindowBaseline");
     const auto window = reporter.Figure("BM_MainWindow", "heap_bytes");
     const auto plain = reporter.Figure("BM_PlainQtWindowBaseline", "heap_bytes");
     const auto floor = reporter.Figure("BM_EmptyDialogFloor", "heap_bytes");
