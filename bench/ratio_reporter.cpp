@@ -68,6 +68,13 @@ std::optional<double> RatioReporter::Figure(const std::string& benchmark, const 
     return value->second;
 }
 
+std::optional<double> RatioReporter::Minimum(const std::string& benchmark) const
+{
+    const std::optional<Least> least = FindLeast(benchmark);
+    if (!least) return std::nullopt;
+    return least->seconds;
+}
+
 void RatioReporter::PrintRatio(const char* figure, const char* baseline, const char* note,
                                const std::string& counter) const
 {

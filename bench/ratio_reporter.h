@@ -25,6 +25,9 @@ public:
     // nothing where it did not run.
     std::optional<double> Figure(const std::string& benchmark, const std::string& counter = {}) const;
 
+    // A benchmark's least real time over the repetitions, in seconds; nothing where it did not run.
+    std::optional<double> Minimum(const std::string& benchmark) const;
+
     // "figure / baseline: median R.RRRx, minimum R.RRRx" of the real times and the note, where both
     // ran; of the counter's medians where one is named.
     void PrintRatio(const char* figure, const char* baseline, const char* note = "",

@@ -19,14 +19,18 @@
 #include "app/search_state.h"
 #include "bench/gui_environment.h"
 #include "client/fetch.h"
+#include "client/reply_file.h"
 #include "client/request_url.h"
 #include "client/settings.h"
 #include "monitor/poll_item_status.h"
+#include "monitor/status_window.h"
 #include "platform/http/http_client.h"
 #include "platform/ui/qt/widgets.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/modal_script.h"
+#include "platform/ui/window_wait.h"
 #include "res/resource.h"
+#include "results/reply_reader.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_working_dir.h"
 
@@ -100,15 +104,11 @@ void BM_SearchCommandPainted(benchmark::State& state)
     }
 }
 
-// The lookup button's click up to the status window's start, shown and running its loop; the window
-// is then closed and its polling thread ended outside the measurement.
-void BM_ItemCodeLookup(benchmark::State& state)
+// The status window from its start up to its loop, shown; closed, and its polling thread ended,
+// outside the measurement. start runs the window.
+template <class Start>
+void MeasureStatusWindowStart(benchmark::State& state, Start start)
 {
-    CKobantoDlg dlg;
-    dlg.Create();
-    const std::string& url = ItemCodeUrl();
-    dlg.SetControlText(kItemCode, url.substr(url.rfind('=') + 1));
-    auto* lookup = qobject_cast<QAbstractButton*>(ui::ControlWidget(dlg, kItemCodeStatus));
     ui::testing::ModalScript modal;
     bool started = false;
     const auto startAndClose = [&](ui::Dialog& status) {
@@ -119,7 +119,7 @@ void BM_ItemCodeLookup(benchmark::State& state)
     for (auto _ : state) {
         modal.Then(startAndClose);
         started = false;
-        lookup->click();
+        start();
         if (!started) {
             state.SkipWithError("the status window did not start");
             break;
@@ -128,6 +128,18 @@ void BM_ItemCodeLookup(benchmark::State& state)
         WaitForEarlierPolling();
         state.ResumeTiming();
     }
+}
+
+// The lookup button's click up to the status window's start, shown and running its loop; the window
+// is then closed and its polling thread ended outside the measurement.
+void BM_ItemCodeLookup(benchmark::State& state)
+{
+    CKobantoDlg dlg;
+    dlg.Create();
+    const std::string& url = ItemCodeUrl();
+    dlg.SetControlText(kItemCode, url.substr(url.rfind('=') + 1));
+    auto* lookup = qobject_cast<QAbstractButton*>(ui::ControlWidget(dlg, kItemCodeStatus));
+    MeasureStatusWindowStart(state, [&] { lookup->click(); });
 }
 
 void PlainCurlFetch(benchmark::State& state, const std::string& url)
@@ -155,12 +167,53 @@ void BM_FetchApiReply(benchmark::State& state)
     }
 }
 
+// The steps of the item-code lookup, each on its own: the hand-off of a wait to a worker thread and
+// back (with nothing to wait for), the fetch, the reply written to its file and read from it, and the
+// status window up to its loop.
+void BM_LookupStepHandOff(benchmark::State& state)
+{
+    CKobantoDlg dlg;
+    dlg.Create();
+    for (auto _ : state) ui::RunWhileWindowWaits(dlg, [](ui::OwnerWindow&) {});
+}
+
+void BM_LookupStepFetch(benchmark::State& state)
+{
+    NoWindow owner;
+    AnsiString text;
+    for (auto _ : state) {
+        if (FetchApiReply(ItemCodeUrl(), owner, text) != 0) state.SkipWithError("fetch failed");
+    }
+}
+
+void BM_LookupStepReplyFile(benchmark::State& state)
+{
+    const std::string reply = PlainFetch(ItemCodeUrl());
+    NoWindow owner;
+    for (auto _ : state) {
+        if (!ClearReplyFile()) state.SkipWithError("the reply file stays");
+        WriteReplyFile(reply);
+        if (ReadItemCodeReply(owner) != kReplySuccess) state.SkipWithError("the reply did not read");
+        DeleteReplyFile();
+    }
+}
+
+void BM_LookupStepStatusWindow(benchmark::State& state)
+{
+    // The item of the lookups before; the window shows what it is given.
+    MeasureStatusWindowStart(state, [] { RunStatusWindow(); });
+}
+
 BENCHMARK(BM_PlainCurlFetch)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_SearchCommandPainted)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_PlainCurlItemCodeFetch)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_ItemCodeLookup)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_LookupStepHandOff)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_LookupStepFetch)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_LookupStepReplyFile)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_LookupStepStatusWindow)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 
 }  // namespace
 
@@ -200,4 +253,17 @@ void bench::PrintRatios(const RatioReporter& reporter)
     // The fetch runs on a worker thread: these are the user-interface thread's own per click.
     reporter.PrintThreadCpuTime("BM_SearchCommand", " (user-interface thread, per click)");
     reporter.PrintThreadCpuTime("BM_ItemCodeLookup", " (user-interface thread, per click)");
+    const auto lookup = reporter.Minimum("BM_ItemCodeLookup");
+    const auto plain = reporter.Minimum("BM_PlainCurlItemCodeFetch");
+    const auto handOff = reporter.Minimum("BM_LookupStepHandOff");
+    const auto fetch = reporter.Minimum("BM_LookupStepFetch");
+    const auto replyFile = reporter.Minimum("BM_LookupStepReplyFile");
+    const auto window = reporter.Minimum("BM_LookupStepStatusWindow");
+    if (lookup && plain && handOff && fetch && replyFile && window) {
+        std::printf(
+            "item-code lookup's own work by step (minima): hand-off %.0f us, the fetch beyond the plain one %.0f us, "
+            "reply file written and read %.0f us, status window up to its loop %.0f us, the rest %.0f us\n",
+            *handOff * 1e6, (*fetch - *plain) * 1e6, *replyFile * 1e6, *window * 1e6,
+            (*lookup - *fetch - *handOff - *replyFile - *window) * 1e6);
+    }
 }
