@@ -4,6 +4,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 
+#include <functional>
+#include <map>
+#include <string>
+
 namespace ui::detail {
 
 namespace {
@@ -25,20 +29,31 @@ constexpr const char* kJapaneseFaces[] = {"IPAPGothic", "TakaoPGothic", "IPAexGo
 // Gothic" to the locale's preferred face) is not installed.
 bool IsInstalled(const QString& family) { return QFontDatabase::hasFamily(family); }
 
+QString FamilyFor(std::string_view face)
+{
+    QString family = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
+    if (IsInstalled(family)) return family;
+    for (const char* standIn : kJapaneseFaces) {
+        if (IsInstalled(QString::fromLatin1(standIn))) return QString::fromLatin1(standIn);
+    }
+    return family;
+}
+
+// Each lookup lists every installed family, which costs a window's start-up more than its controls
+// do; the fonts Qt knows of are read once per run, so the answer for a face stays the same.
+const QString& InstalledFamilyFor(std::string_view face)
+{
+    static std::map<std::string, QString, std::less<>> families;
+    auto known = families.find(face);
+    if (known == families.end()) known = families.emplace(std::string(face), FamilyFor(face)).first;
+    return known->second;
+}
+
 }  // namespace
 
 QFont DialogFont(std::string_view face, int pointSize)
 {
-    QString family = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
-    if (!IsInstalled(family)) {
-        for (const char* standIn : kJapaneseFaces) {
-            if (IsInstalled(QString::fromLatin1(standIn))) {
-                family = QString::fromLatin1(standIn);
-                break;
-            }
-        }
-    }
-    QFont font(family);
+    QFont font(InstalledFamilyFor(face));
     font.setPixelSize(MulDiv(pointSize, kStandardDpi, 72));
     return font;
 }
