@@ -22,6 +22,8 @@
 
 #include "app/kobanto_dlg.h"
 #include "bench/gui_environment.h"
+#include "platform/ui/qt/detail/controls.h"
+#include "platform/ui/qt/detail/dialog_font.h"
 #include "platform/ui/qt/widgets.h"
 
 namespace {
@@ -170,6 +172,55 @@ void BM_EmptyDialogFloor(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyDialogFloor)->Unit(benchmark::kMillisecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 
+// Steps of the main window's start-up, each on its own, for what the layer adds to the plain window:
+// the dialog faces (the application's and the template's, with the template's base units), and the
+// controls made from the template beside the plain widgets of the same kinds (neither shown).
+const ui::DialogTemplate& MainTemplate()
+{
+    static const CKobantoDlg dlg;
+    return dlg.Template();
+}
+
+void BM_StepDialogFaces(benchmark::State& state)
+{
+    const ui::DialogTemplate& dialogTemplate = MainTemplate();
+    for (auto _ : state) {
+        ui::detail::UseDialogFaceForApplication();
+        const QFont font = ui::detail::DialogFont(dialogTemplate.fontFace, dialogTemplate.pointSize);
+        benchmark::DoNotOptimize(ui::detail::MeasureBaseUnits(font));
+    }
+}
+
+template <class Make>
+void MeasureControls(benchmark::State& state, Make make)
+{
+    const Layout& layout = MainWindowLayout();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<QDialog>(nullptr, Qt::Window);
+        window->setFont(layout.font);
+        state.ResumeTiming();
+        for (const auto& [control, place] : layout.controls) make(*control, window.get())->setGeometry(place);
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_StepTemplateControls(benchmark::State& state)
+{
+    const ui::detail::Notify notify = [](ui::Message&) {};
+    MeasureControls(state, [&](const ui::ControlTemplate& control, QWidget* parent) {
+        return ui::detail::CreateControl(control, parent, notify);
+    });
+}
+
+void BM_StepPlainControls(benchmark::State& state) { MeasureControls(state, PlainControl); }
+
+BENCHMARK(BM_StepDialogFaces)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_StepTemplateControls)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_StepPlainControls)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+
 }  // namespace
 
 std::unique_ptr<bench::Environment> bench::Prepare(int& argc, char** argv)
@@ -190,5 +241,18 @@ void bench::PrintRatios(const RatioReporter& reporter)
     const auto floor = reporter.Figure("BM_EmptyDialogFloor", "heap_bytes");
     if (window && plain && floor) {
         std::printf("beyond the empty window of the same size: heap %.2fx\n", (*window - *floor) / (*plain - *floor));
+    }
+    const auto mainWindow = reporter.Minimum("BM_MainWindow");
+    const auto plainWindow = reporter.Minimum("BM_PlainQtWindowBaseline");
+    const auto faces = reporter.Minimum("BM_StepDialogFaces");
+    const auto controls = reporter.Minimum("BM_StepTemplateControls");
+    const auto plainControls = reporter.Minimum("BM_StepPlainControls");
+    if (mainWindow && plainWindow && faces && controls && plainControls) {
+        const double beyond = *mainWindow - *plainWindow;
+        std::printf(
+            "the main window beyond the plain one by step (minima): %.0f us, of which the dialog faces %.0f us, "
+            "the controls from the template beyond plain widgets %.0f us, the rest %.0f us\n",
+            beyond * 1e6, *faces * 1e6, (*controls - *plainControls) * 1e6,
+            (beyond - *faces - (*controls - *plainControls)) * 1e6);
     }
 }
