@@ -19,7 +19,7 @@ static_assert(kHeaderBlock.size() == 34);
 constexpr std::size_t kReadBufferSize = 5024;
 constexpr std::size_t kLineReadLimit = 5000;  // characters per read, the terminating NUL included
 
-// One buffer serves every read of a call, all zero before each read.
+// One buffer serves every read of a call.
 class BodyReader {
 public:
     // Appends the body line by line; timedOut is asked after every read, and interrupt ends a read
@@ -28,20 +28,18 @@ public:
     void Read(http::Request& request, AnsiString& out, const std::stop_token& interrupt, TimedOut timedOut)
     {
         for (;;) {
-            // A read writes its characters and a NUL and nothing else, so zeroing those bytes
-            // leaves the whole buffer zero.
-            std::fill_n(buffer_.begin(), written_, '\0');
             const std::size_t count = request.ReadLine(buffer_.data(), kLineReadLimit, interrupt);
-            written_ = count + 1;
             // The buffer's text is a C string: a zero byte drops the rest of its line, never more.
-            out.append(buffer_.data(), std::strlen(buffer_.data()));
+            // A read ends its characters with a NUL, so the string ends at the first zero among them
+            // or right after them, and nothing before a read needs clearing.
+            const void* zero = std::memchr(buffer_.data(), '\0', count);
+            out.append(buffer_.data(), zero ? static_cast<const char*>(zero) - buffer_.data() : count);
             if (timedOut() || count == 0) return;
         }
     }
 
 private:
     std::array<char, kReadBufferSize> buffer_{};
-    std::size_t written_ = 0;
 };
 
 void SendWithHeaderBlock(http::Request& request)
