@@ -204,10 +204,46 @@ void BM_LookupStepStatusWindow(benchmark::State& state)
     MeasureStatusWindowStart(state, [] { RunStatusWindow(); });
 }
 
+// The steps of the search after its fetch, each on its own: the reply written to its file and read
+// from it (the library loaded and released, each element extracted from the reply's start), and
+// the list filled from the results.
+void BM_SearchStepReplyFile(benchmark::State& state)
+{
+    const std::string reply = PlainFetch(SearchUrl());
+    NoWindow owner;
+    for (auto _ : state) {
+        if (!ClearReplyFile()) state.SkipWithError("the reply file stays");
+        WriteReplyFile(reply);
+        if (ReadSearchReply(owner) != kReplySuccess) state.SkipWithError("the reply did not read");
+        DeleteReplyFile();
+    }
+}
+
+void BM_SearchStepFillList(benchmark::State& state)
+{
+    CKobantoDlg dlg;
+    dlg.Create();
+    const std::string reply = PlainFetch(SearchUrl());
+    WriteReplyFile(reply);
+    NoWindow owner;
+    if (ReadSearchReply(owner) != kReplySuccess) state.SkipWithError("the reply did not read");
+    DeleteReplyFile();
+    ui::ListView list = dlg.List(kResultList);
+    for (auto _ : state) {
+        dlg.FillResultList();
+        if (list.ItemCount() != kRows) state.SkipWithError("the list was not filled");
+        state.PauseTiming();
+        bench::FinishPendingWork();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_PlainCurlFetch)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_SearchCommandPainted)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_SearchStepReplyFile)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_SearchStepFillList)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_PlainCurlItemCodeFetch)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_ItemCodeLookup)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_LookupStepHandOff)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
@@ -253,6 +289,19 @@ void bench::PrintRatios(const RatioReporter& reporter)
     // The fetch runs on a worker thread: these are the user-interface thread's own per click.
     reporter.PrintThreadCpuTime("BM_SearchCommand", " (user-interface thread, per click)");
     reporter.PrintThreadCpuTime("BM_ItemCodeLookup", " (user-interface thread, per click)");
+    const auto search = reporter.Minimum("BM_SearchCommand");
+    const auto searchFetch = reporter.Minimum("BM_FetchApiReply");
+    const auto searchPlain = reporter.Minimum("BM_PlainCurlFetch");
+    const auto searchReply = reporter.Minimum("BM_SearchStepReplyFile");
+    const auto fill = reporter.Minimum("BM_SearchStepFillList");
+    const auto handOffOnly = reporter.Minimum("BM_LookupStepHandOff");
+    if (search && searchFetch && searchPlain && searchReply && fill && handOffOnly) {
+        std::printf(
+            "search's own work by step (minima): the fetch beyond the plain one %.0f us, hand-off %.0f us, reply "
+            "file written and read %.0f us, list filled %.0f us, the rest %.0f us\n",
+            (*searchFetch - *searchPlain) * 1e6, *handOffOnly * 1e6, *searchReply * 1e6, *fill * 1e6,
+            (*search - *searchFetch - *handOffOnly - *searchReply - *fill) * 1e6);
+    }
     const auto lookup = reporter.Minimum("BM_ItemCodeLookup");
     const auto plain = reporter.Minimum("BM_PlainCurlItemCodeFetch");
     const auto handOff = reporter.Minimum("BM_LookupStepHandOff");
