@@ -22,6 +22,7 @@
 
 #include "app/kobanto_dlg.h"
 #include "bench/gui_environment.h"
+#include "platform/ui/qt/detail/caption_fit.h"
 #include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/detail/dialog_font.h"
 #include "platform/ui/qt/widgets.h"
@@ -217,9 +218,24 @@ void BM_StepTemplateControls(benchmark::State& state)
 
 void BM_StepPlainControls(benchmark::State& state) { MeasureControls(state, PlainControl); }
 
+// Every caption of the built window fitted again, as the window's start-up fits each once.
+void BM_StepCaptionFits(benchmark::State& state)
+{
+    CKobantoDlg dlg;
+    dlg.Create();
+    std::vector<QWidget*> captioned;
+    for (const ui::ControlTemplate& control : dlg.Template().controls) {
+        if (ui::detail::HasCaption(control.kind)) captioned.push_back(ui::ControlWidget(dlg, control.id));
+    }
+    for (auto _ : state) {
+        for (QWidget* widget : captioned) ui::detail::FitCaption(widget);
+    }
+}
+
 BENCHMARK(BM_StepDialogFaces)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_StepTemplateControls)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_StepPlainControls)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_StepCaptionFits)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 
 }  // namespace
 
@@ -247,12 +263,15 @@ void bench::PrintRatios(const RatioReporter& reporter)
     const auto faces = reporter.Minimum("BM_StepDialogFaces");
     const auto controls = reporter.Minimum("BM_StepTemplateControls");
     const auto plainControls = reporter.Minimum("BM_StepPlainControls");
-    if (mainWindow && plainWindow && faces && controls && plainControls) {
+    const auto captions = reporter.Minimum("BM_StepCaptionFits");
+    if (mainWindow && plainWindow && faces && controls && plainControls && captions) {
         const double beyond = *mainWindow - *plainWindow;
+        const double templateControls = *controls - *plainControls;
         std::printf(
             "the main window beyond the plain one by step (minima): %.0f us, of which the dialog faces %.0f us, "
-            "the controls from the template beyond plain widgets %.0f us, the rest %.0f us\n",
-            beyond * 1e6, *faces * 1e6, (*controls - *plainControls) * 1e6,
-            (beyond - *faces - (*controls - *plainControls)) * 1e6);
+            "the controls from the template beyond plain widgets %.0f us, the captions fitted %.0f us, the "
+            "rest %.0f us\n",
+            beyond * 1e6, *faces * 1e6, templateControls * 1e6, *captions * 1e6,
+            (beyond - *faces - templateControls - *captions) * 1e6);
     }
 }
