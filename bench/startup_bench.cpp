@@ -22,9 +22,9 @@
 
 #include "app/kobanto_dlg.h"
 #include "bench/gui_environment.h"
-#include "platform/ui/qt/detail/caption_fit.h"
 #include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/detail/dialog_font.h"
+#include "platform/ui/qt/detail/qt_caption_fit.h"
 #include "platform/ui/qt/widgets.h"
 
 namespace {
