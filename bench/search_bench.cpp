@@ -227,16 +227,23 @@ void BM_LookupStepFetch(benchmark::State& state)
     }
 }
 
-void BM_LookupStepReplyFile(benchmark::State& state)
+// A reply as the command handles it after its fetch: written to its file, read from it, deleted.
+template <typename ReadReply>
+void MeasureReplyFile(benchmark::State& state, const std::string& url, ReadReply read)
 {
-    const std::string reply = PlainFetch(ItemCodeUrl());
+    const std::string reply = PlainFetch(url);
     NoWindow owner;
     for (auto _ : state) {
         if (!ClearReplyFile()) state.SkipWithError("the reply file stays");
         WriteReplyFile(reply);
-        if (ReadItemCodeReply(owner) != kReplySuccess) state.SkipWithError("the reply did not read");
+        if (read(owner) != kReplySuccess) state.SkipWithError("the reply did not read");
         DeleteReplyFile();
     }
+}
+
+void BM_LookupStepReplyFile(benchmark::State& state)
+{
+    MeasureReplyFile(state, ItemCodeUrl(), [](NoWindow& owner) { return ReadItemCodeReply(owner); });
 }
 
 void BM_LookupStepStatusWindow(benchmark::State& state)
@@ -250,14 +257,7 @@ void BM_LookupStepStatusWindow(benchmark::State& state)
 // the list filled from the results.
 void BM_SearchStepReplyFile(benchmark::State& state)
 {
-    const std::string reply = PlainFetch(SearchUrl());
-    NoWindow owner;
-    for (auto _ : state) {
-        if (!ClearReplyFile()) state.SkipWithError("the reply file stays");
-        WriteReplyFile(reply);
-        if (ReadSearchReply(owner) != kReplySuccess) state.SkipWithError("the reply did not read");
-        DeleteReplyFile();
-    }
+    MeasureReplyFile(state, SearchUrl(), [](NoWindow& owner) { return ReadSearchReply(owner); });
 }
 
 void BM_SearchStepFillList(benchmark::State& state)

@@ -20,14 +20,14 @@
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_working_dir.h"
 #include "tests/support/test_http_server.h"
+#include "tests/support/test_settings.h"
 #include "tests/support/tls_relay.h"
 
 namespace {
 
 using namespace res::main_dialog;
 
-constexpr char kDeveloperId[] = "0123456789abcdef0123456789abcdef";
-constexpr char kAffiliateId[] = "01234567.89abcdef.01234567.89abcdef";
+using test::kDeveloperId;
 constexpr char kWatch[] = "腕時計";  // 7 listings of the bundled catalogue
 
 struct Service {
@@ -61,13 +61,7 @@ public:
         service_ = std::make_unique<Service>();
         ASSERT_GT(service_->sim.port(), 0) << service_->sim.firstLine();
         ASSERT_GT(service_->front->port(), 0) << service_->front->firstLine();
-        std::vector<std::string> args = {
-            "kobanto",        "--api-host", "https://127.0.0.1:" + std::to_string(service_->front->port()),
-            "--developer-id", kDeveloperId, "--affiliate-id",
-            kAffiliateId};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        InitClientSettings(static_cast<int>(argv.size()), argv.data());
+        test::UseApiHost("https://127.0.0.1:" + std::to_string(service_->front->port()));
         service = service_.get();
     }
     void TearDown() override

@@ -27,12 +27,7 @@ public:
             std::vector<std::string>{"--port", "0", "--speed", "0", "--start", "2010-09-15 12:00:00", "--no-bidders"});
         ASSERT_GT(sim_->port(), 0) << sim_->firstLine();
         proxy_ = std::make_unique<RecordingProxy>(static_cast<std::uint16_t>(sim_->port()));
-        std::vector<std::string> args = {"kobanto",        "--api-host", "127.0.0.1:" + std::to_string(proxy_->port()),
-                                         "--developer-id", kDeveloperId, "--affiliate-id",
-                                         kAffiliateId};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        InitClientSettings(static_cast<int>(argv.size()), argv.data());
+        UseApiHost("127.0.0.1:" + std::to_string(proxy_->port()));
         sim = sim_.get();
         proxy = proxy_.get();
     }

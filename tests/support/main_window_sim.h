@@ -14,11 +14,9 @@
 #include "platform/ui/message_box.h"
 #include "tests/support/recording_proxy.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/test_settings.h"
 
 namespace test {
-
-inline constexpr char kDeveloperId[] = "0123456789abcdef0123456789abcdef";
-inline constexpr char kAffiliateId[] = "01234567.89abcdef.01234567.89abcdef";
 
 // The boxes that the search and the item-code lookup both show, as BoxRecorder writes them.
 inline constexpr char kServerError[] = "楽天ウェブサービス側のエラーです。 / データエラー";
