@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,8 +188,8 @@ void BM_StepDialogFaces(benchmark::State& state)
     const ui::DialogTemplate& dialogTemplate = MainTemplate();
     for (auto _ : state) {
         ui::detail::UseDialogFaceForApplication();
-        const QFont font = ui::detail::DialogFont(dialogTemplate.fontFace, dialogTemplate.pointSize);
-        benchmark::DoNotOptimize(ui::detail::MeasureBaseUnits(font));
+        benchmark::DoNotOptimize(ui::detail::DialogFont(dialogTemplate.fontFace, dialogTemplate.pointSize));
+        benchmark::DoNotOptimize(ui::detail::DialogBaseUnits(dialogTemplate.fontFace, dialogTemplate.pointSize));
     }
 }
 
@@ -210,9 +211,11 @@ void MeasureControls(benchmark::State& state, Make make)
 
 void BM_StepTemplateControls(benchmark::State& state)
 {
-    const ui::detail::Notify notify = [](ui::Message&) {};
+    // One setting per window, as the window's start-up makes it (every window here is alike).
+    std::optional<ui::detail::ControlSetting> setting;
     MeasureControls(state, [&](const ui::ControlTemplate& control, QWidget* parent) {
-        return ui::detail::CreateControl(control, parent, notify);
+        if (!setting || setting->parent != parent) setting.emplace(parent, [](ui::Message&) {});
+        return ui::detail::CreateControl(control, *setting);
     });
 }
 

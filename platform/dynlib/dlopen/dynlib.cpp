@@ -12,11 +12,16 @@ constexpr int kOpenMode = RTLD_NOW | RTLD_LOCAL;
 
 class ProgramDirectory : public LibraryDirectory {
 public:
+    // Read once: every reply loads the library again, and the running program's file stays where it
+    // was started from, as Windows keeps a module's path from its load.
     std::filesystem::path Path() override
     {
-        std::error_code error;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-        return error ? std::filesystem::path() : program.parent_path();
+        static const std::filesystem::path directory = [] {
+            std::error_code error;
+            const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+            return error ? std::filesystem::path() : program.parent_path();
+        }();
+        return directory;
     }
 };
 

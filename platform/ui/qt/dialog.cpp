@@ -61,7 +61,7 @@ void NativeDialog::Window::Build(const Dialog* owner)
     const DialogTemplate& dialogTemplate = dialog.Template();
     UseDialogFaceForApplication();
     const QFont font = DialogFont(dialogTemplate.fontFace, dialogTemplate.pointSize);
-    units = MeasureBaseUnits(font);
+    units = DialogBaseUnits(dialogTemplate.fontFace, dialogTemplate.pointSize);
     widget = new DialogWidget(native, owner ? DialogWindow(*owner) : nullptr, WindowFlags(dialogTemplate.styles));
     widget->setFont(font);
     widget->setWindowTitle(TemplateText(dialogTemplate.caption));
@@ -73,9 +73,10 @@ void NativeDialog::Window::Build(const Dialog* owner)
     }
 
     // Every control's notification comes from one of Qt's event handlers or signals.
-    const Notify notify = [this, &dialog](Message& message) { RunGuarded(&dialog, [&] { native.Dispatch(message); }); };
+    const ControlSetting setting(
+        widget, [this, &dialog](Message& message) { RunGuarded(&dialog, [&] { native.Dispatch(message); }); });
     for (const ControlTemplate& control : dialogTemplate.controls) {
-        QWidget* made = CreateControl(control, widget, notify);
+        QWidget* made = CreateControl(control, setting);
         const PixelRect place = MapDialogRect(units, control.x, control.y, control.cx, control.cy);
         if (control.kind == ControlKind::Icon) {
             made->setGeometry(place.x, place.y, kIconPixels, kIconPixels);

@@ -68,7 +68,7 @@ QLabel* CreateIcon(const ControlTemplate& control, QWidget* parent)
     return label;
 }
 
-QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
+QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent, const QPalette& readOnlyPalette)
 {
     const bool readOnly = control.styles & kReadOnly;
     QWidget* edit;
@@ -88,18 +88,14 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
         line->setFrame(control.styles & kBorder);
         edit = line;
     }
-    if (readOnly) {
-        // A read-only edit draws no background of its own: the dialog's face shows behind its text, as
-        // around it (within a group box, the group's).
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        edit->setPalette(palette);
-    }
+    if (readOnly) edit->setPalette(readOnlyPalette);
     return edit;
 }
 
-QWidget* CreateWidget(const ControlTemplate& control, QWidget* parent, const Notify& notify)
+QWidget* CreateWidget(const ControlTemplate& control, const ControlSetting& setting)
 {
+    QWidget* parent = setting.parent;
+    const Notify& notify = setting.notify;
     switch (control.kind) {
     case ControlKind::DefaultPushButton:
     case ControlKind::PushButton: {
@@ -116,7 +112,7 @@ QWidget* CreateWidget(const ControlTemplate& control, QWidget* parent, const Not
     case ControlKind::GroupBox: return new QGroupBox(TemplateText(control.text), parent);
     case ControlKind::StaticText: return CreateStatic(control, parent, notify);
     case ControlKind::Icon: return CreateIcon(control, parent);
-    case ControlKind::Edit: return CreateEdit(control, parent);
+    case ControlKind::Edit: return CreateEdit(control, parent, setting.readOnlyEdit);
     case ControlKind::ListView: {
         auto* list = new ListWidget(control.id, notify, parent);
         list->setFrameShape((control.styles & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -133,9 +129,17 @@ bool TakesFocus(ControlKind kind)
 
 }  // namespace
 
-QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Notify& notify)
+ControlSetting::ControlSetting(QWidget* parent, Notify notify)
+    : parent(parent), notify(std::move(notify)), readOnlyEdit(parent->palette())
 {
-    QWidget* widget = CreateWidget(control, parent, notify);
+    // A read-only edit draws no background of its own: the dialog's face shows behind its text, as
+    // around it (within a group box, the group's).
+    readOnlyEdit.setColor(QPalette::Base, Qt::transparent);
+}
+
+QWidget* CreateControl(const ControlTemplate& control, const ControlSetting& setting)
+{
+    QWidget* widget = CreateWidget(control, setting);
     if (!TakesFocus(control.kind)) {
         widget->setFocusPolicy(Qt::NoFocus);
     } else {

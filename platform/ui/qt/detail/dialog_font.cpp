@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace ui::detail {
 
@@ -49,6 +50,14 @@ const QString& InstalledFamilyFor(std::string_view face)
     return known->second;
 }
 
+BaseUnits MeasureBaseUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    // The average of the 52 letters, rounded: (width / 26 + 1) / 2.
+    return {(width / 26 + 1) / 2, metrics.height()};
+}
+
 }  // namespace
 
 QFont DialogFont(std::string_view face, int pointSize)
@@ -64,12 +73,13 @@ void UseDialogFaceForApplication()
     if (QApplication::font() != font) QApplication::setFont(font);
 }
 
-BaseUnits MeasureBaseUnits(const QFont& font)
+BaseUnits DialogBaseUnits(std::string_view face, int pointSize)
 {
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    // The average of the 52 letters, rounded: (width / 26 + 1) / 2.
-    return {(width / 26 + 1) / 2, metrics.height()};
+    static std::map<std::pair<std::string, int>, BaseUnits, std::less<>> measured;
+    const auto key = std::make_pair(std::string(face), pointSize);
+    auto known = measured.find(key);
+    if (known == measured.end()) known = measured.emplace(key, MeasureBaseUnits(DialogFont(face, pointSize))).first;
+    return known->second;
 }
 
 }  // namespace ui::detail

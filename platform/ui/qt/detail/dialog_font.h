@@ -14,7 +14,9 @@ namespace ui::detail {
 // standard). The same face under every locale: no locale-dependent alias answers for the name.
 QFont DialogFont(std::string_view face, int pointSize);
 
-BaseUnits MeasureBaseUnits(const QFont& font);
+// The base units of DialogFont(face, pointSize): the letters are measured once per face and size,
+// since shaping them costs a window's start-up more than most of its controls do.
+BaseUnits DialogBaseUnits(std::string_view face, int pointSize);
 
 // Makes the dialog face, at the size of the platform's menus and message boxes, the application's
 // font, so that the windows Qt draws beside the templates (message boxes, popup menus, the edits'
