@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -389,6 +391,35 @@ TEST(DialogWindow, IconsFromImageFilesAndScreenshots)
     const QImage shot("dialog.png");
     EXPECT_EQ(shot.width(), dialog.ClientRect().width);
     EXPECT_EQ(shot.height(), dialog.ClientRect().height);
+}
+
+// The report view's header measures each title once; it must still be as high as Qt's own header
+// with the same titles, also after the face changes.
+TEST(ListHeader, TitlesInsertedOneByOneGiveThePlainHeadersHeightAndFollowTheFace)
+{
+    ProbeDialog dialog;
+    dialog.Create();
+    ListView list = dialog.List(1003);
+    const char* const titles[] = {"商品名", "現在価格", "Bids", "上\n下", "商品名"};
+    for (const char* title : titles) list.InsertColumn(list.ColumnCount(), Ansi(title), 40);
+    auto* view = qobject_cast<QTableView*>(ControlWidget(dialog, 1003));
+    ASSERT_NE(view, nullptr);
+
+    const auto plainHeight = [&](const QFont& font) {
+        QTableWidget plain(0, static_cast<int>(std::size(titles)));
+        plain.setFont(font);
+        QStringList labels;
+        for (const char* title : titles) labels << Utf8(title);
+        plain.setHorizontalHeaderLabels(labels);
+        return plain.horizontalHeader()->sizeHint().height();
+    };
+    const QFont face = view->font();
+    EXPECT_EQ(view->horizontalHeader()->sizeHint().height(), plainHeight(face));
+    QFont larger = face;
+    larger.setPixelSize(face.pixelSize() * 2);
+    ASSERT_GT(plainHeight(larger), plainHeight(face));
+    view->setFont(larger);
+    EXPECT_EQ(view->horizontalHeader()->sizeHint().height(), plainHeight(larger));
 }
 
 TEST(MessageBox, AnErrorMessageIsOwnedByTheDialogAndCarriesTheErrorIcon)

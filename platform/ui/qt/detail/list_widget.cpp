@@ -1,6 +1,7 @@
 #include "platform/ui/qt/detail/list_widget.h"
 
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,6 +30,36 @@ private:
     const ListWidget& list_;
 };
 
+// The column titles. The view asks for the header's size hint after every column inserted, and the
+// hint measures every title again: kept per title (all the header shows of a section here) for the
+// face and style they were measured in, columns inserted one by one measure each title once.
+class ReportHeader : public QHeaderView {
+public:
+    explicit ReportHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        // A sort indicator adds to the sections.
+        if (!model() || isSortIndicatorShown()) return QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (font() != measuredIn_ || style() != measuredBy_) {
+            measured_.clear();
+            measuredIn_ = font();
+            measuredBy_ = style();
+        }
+        const QString title = model()->headerData(logicalIndex, orientation()).toString();
+        auto known = measured_.find(title);
+        if (known == measured_.end())
+            known = measured_.insert(title, QHeaderView::sectionSizeFromContents(logicalIndex));
+        return *known;
+    }
+
+private:
+    mutable QHash<QString, QSize> measured_;
+    mutable QFont measuredIn_;
+    mutable const QStyle* measuredBy_ = nullptr;
+};
+
 QTableWidgetItem* NewCell(const QString& text)
 {
     auto* cell = new QTableWidgetItem(text);
@@ -41,6 +72,7 @@ QTableWidgetItem* NewCell(const QString& text)
 ListWidget::ListWidget(int id, Notify notify, QWidget* parent)
     : QTableWidget(parent), id_(id), notify_(std::move(notify))
 {
+    setHorizontalHeader(new ReportHeader(this));
     verticalHeader()->hide();
     // As high as the platform's report list makes its rows: the face's height and one pixel, so that a
     // page of rows and the header fill the template's height. The style's minimum would make them

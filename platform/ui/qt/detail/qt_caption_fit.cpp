@@ -59,13 +59,16 @@ QStyleOptionButton ButtonOption(const QAbstractButton& button, const QString& te
     return option;
 }
 
-// The title stands inside the frame with the same inset from either side.
+// The title stands inside the frame with the same inset from either side. A title aligned to the
+// left starts at the same inset whatever its length, so a single letter stands in for it there: the
+// style would lay the whole title out twice to place it.
 int TitleRoom(const QGroupBox& group, const QString& text, const QFont& font)
 {
     QStyleOptionGroupBox option;
     option.initFrom(&group);
     option.fontMetrics = QFontMetrics(font);
-    option.text = text;
+    const bool startsAtTheInset = QStyle::visualAlignment(group.layoutDirection(), group.alignment()) & Qt::AlignLeft;
+    option.text = startsAtTheInset ? QStringLiteral("M") : text;
     option.textAlignment = group.alignment();
     option.lineWidth = 1;
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
