@@ -7,17 +7,21 @@
 // least time over the repetitions less the plain fetch's, and the user-interface thread's CPU time.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
 #include "bench/plain_curl.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/kobanto_dlg.h"
 #include "app/search_state.h"
 #include "bench/gui_environment.h"
+#include "bench/plain_dialog.h"
 #include "client/fetch.h"
 #include "client/reply_file.h"
 #include "client/request_url.h"
@@ -25,6 +29,7 @@
 #include "monitor/poll_item_status.h"
 #include "monitor/status_window.h"
 #include "platform/http/http_client.h"
+#include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/widgets.h"
 #include "platform/ui/testing/dialog_driver.h"
 #include "platform/ui/testing/modal_script.h"
@@ -252,6 +257,48 @@ void BM_LookupStepStatusWindow(benchmark::State& state)
     MeasureStatusWindowStart(state, [] { RunStatusWindow(); });
 }
 
+// The status window's controls as plain Qt widgets at the same places, in the same face and showing
+// the same texts, from the making of the window to its loop: what Qt itself costs of the window's start.
+void BM_PlainQtStatusWindowBaseline(benchmark::State& state)
+{
+    // The real window as the lookups before left it: its places, title and the edits' texts.
+    bench::PlainLayout layout;
+    QString title;
+    std::map<int, QString> texts;
+    ui::testing::ModalScript modal;
+    modal.Then([&](ui::Dialog& status) {
+        layout = bench::LayoutOf(status);
+        title = ui::DialogWindow(status)->windowTitle();
+        for (const ui::ControlTemplate& control : status.Template().controls) {
+            if (control.kind == ui::ControlKind::Edit)
+                texts[control.id] = ui::detail::ControlText(ui::ControlWidget(status, control.id));
+        }
+        ui::testing::ClickControl(status, res::status_dialog::kClose);
+    });
+    RunStatusWindow();
+    bench::FinishPendingWork();
+    WaitForEarlierPolling();
+    const auto showText = [&](const ui::ControlTemplate& control, QWidget& widget) {
+        if (auto* line = qobject_cast<QLineEdit*>(&widget)) line->setText(texts[control.id]);
+        if (auto* multiLine = qobject_cast<QPlainTextEdit*>(&widget)) multiLine->setPlainText(texts[control.id]);
+    };
+    for (auto _ : state) {
+        auto window = bench::PlainDialog(layout, Qt::Dialog, showText);
+        window->setWindowTitle(title);
+        QMetaObject::invokeMethod(
+            window.get(),
+            [&] {
+                state.PauseTiming();
+                window->done(0);
+            },
+            Qt::QueuedConnection);
+        window->exec();
+        window.reset();
+        bench::FinishPendingWork();
+        state.ResumeTiming();
+    }
+}
+
 // The steps of the search after its fetch, each on its own: the reply written to its file and read
 // from it (the library loaded and released, each element extracted from the reply's start), and
 // the list filled from the results.
@@ -304,6 +351,9 @@ BENCHMARK(BM_LookupStepHandOff)->Unit(benchmark::kMicrosecond)->ComputeStatistic
 BENCHMARK(BM_LookupStepFetch)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_LookupStepReplyFile)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_LookupStepStatusWindow)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_PlainQtStatusWindowBaseline)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics(kMinimum, RepetitionMinimum);
 
 }  // namespace
 
@@ -370,5 +420,12 @@ void bench::PrintRatios(const RatioReporter& reporter)
             "%.0f us, reply file written and read %.0f us, status window up to its loop %.0f us, the rest "
             "%.0f us\n",
             handOff, fetch, replyFile, window, own - fetch - handOff - replyFile - window);
+        if (reporter.Minimum("BM_PlainQtStatusWindowBaseline")) {
+            const double plain = step("BM_PlainQtStatusWindowBaseline");
+            std::printf(
+                "status window up to its loop: the same widgets in plain Qt %.0f us, the dialog layer and the "
+                "window's own start beyond them %.0f us\n",
+                plain, window - plain);
+        }
     }
 }

@@ -3,13 +3,8 @@
 // widgets with the same texts, places and font, without templates, message map or code page
 // conversions). A bare empty dialog of the same size is reported too, as the floor.
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
-#include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
@@ -17,12 +12,12 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/kobanto_dlg.h"
 #include "bench/gui_environment.h"
+#include "bench/plain_dialog.h"
 #include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/detail/dialog_font.h"
 #include "platform/ui/qt/detail/qt_caption_fit.h"
@@ -30,27 +25,12 @@
 
 namespace {
 
-QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
-// What the plain Qt window needs to know of the real one: its font, pixel size and control places.
-struct Layout {
-    QFont font;
-    QSize size;
-    std::vector<std::pair<const ui::ControlTemplate*, QRect>> controls;
-};
-
-const Layout& MainWindowLayout()
+const bench::PlainLayout& MainWindowLayout()
 {
-    static const Layout layout = [] {
+    static const bench::PlainLayout layout = [] {
         CKobantoDlg dlg;
         dlg.Create();
-        Layout result{ui::DialogWindow(dlg)->font(), ui::DialogWindow(dlg)->size(), {}};
-        const ui::BaseUnits units = dlg.GetBaseUnits();
-        for (const ui::ControlTemplate& control : dlg.Template().controls) {
-            const ui::PixelRect r = ui::MapDialogRect(units, control.x, control.y, control.cx, control.cy);
-            result.controls.push_back({&control, QRect(r.x, r.y, r.width, r.height)});
-        }
-        return result;
+        return bench::LayoutOf(dlg);
     }();
     return layout;
 }
@@ -59,49 +39,27 @@ const char* const kColumnTitles[] = {"商品名", "現在価格",         "即�
                                      "送料",   "クレジットカード", "開始時間", "終了時間", "出品者名"};
 const int kColumnWidths[] = {260, 60, 60, 55, 55, 50, 50, 50, 120, 120, 100};
 
-QWidget* PlainControl(const ui::ControlTemplate& control, QWidget* parent)
+// The result list as plain Qt sets up a table of these columns.
+void SetUpPlainList(QTableWidget& list)
 {
-    using enum ui::ControlKind;
-    switch (control.kind) {
-    case DefaultPushButton:
-    case PushButton: return new QPushButton(Text(control.text), parent);
-    case GroupBox: return new QGroupBox(Text(control.text), parent);
-    case StaticText:
-    case Icon: return new QLabel(Text(control.text), parent);
-    case Edit: {
-        auto* edit = new QLineEdit(parent);
-        edit->setReadOnly(control.styles & ui::kReadOnly);
-        return edit;
-    }
-    case AutoCheckBox: return new QCheckBox(Text(control.text), parent);
-    case ListView: {
-        auto* list = new QTableWidget(0, 11, parent);
-        QStringList titles;
-        for (const char* title : kColumnTitles) titles << Text(title);
-        list->setHorizontalHeaderLabels(titles);
-        for (int i = 0; i < 11; ++i) list->setColumnWidth(i, kColumnWidths[i]);
-        list->setShowGrid(true);
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->verticalHeader()->hide();
-        return list;
-    }
-    }
-    return nullptr;
+    list.setColumnCount(11);
+    QStringList titles;
+    for (const char* title : kColumnTitles) titles << QString::fromUtf8(title);
+    list.setHorizontalHeaderLabels(titles);
+    for (int i = 0; i < 11; ++i) list.setColumnWidth(i, kColumnWidths[i]);
+    list.setShowGrid(true);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    list.verticalHeader()->hide();
 }
 
 std::unique_ptr<QDialog> PlainMainWindow()
 {
-    const Layout& layout = MainWindowLayout();
-    auto window = std::make_unique<QDialog>(nullptr, Qt::Window);
-    window->setFont(layout.font);
-    window->setWindowTitle(Text("コバント  1.00"));
-    window->resize(layout.size);
-    for (const auto& [control, place] : layout.controls) {
-        QWidget* widget = PlainControl(*control, window.get());
-        widget->setGeometry(place);
-        if (control->styles & ui::kHidden) widget->hide();
-        if (control->id >= 1021 && control->id <= 1029) widget->setEnabled(false);
-    }
+    auto window =
+        bench::PlainDialog(MainWindowLayout(), Qt::Window, [](const ui::ControlTemplate& control, QWidget& widget) {
+            if (auto* list = qobject_cast<QTableWidget*>(&widget)) SetUpPlainList(*list);
+            if (control.id >= 1021 && control.id <= 1029) widget.setEnabled(false);
+        });
+    window->setWindowTitle(QString::fromUtf8("コバント  1.00"));
     window->setWindowIcon(QIcon(":/res/kobanto.ico"));
     return window;
 }
@@ -196,7 +154,7 @@ void BM_StepDialogFaces(benchmark::State& state)
 template <class Make>
 void MeasureControls(benchmark::State& state, Make make)
 {
-    const Layout& layout = MainWindowLayout();
+    const bench::PlainLayout& layout = MainWindowLayout();
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<QDialog>(nullptr, Qt::Window);
@@ -211,15 +169,13 @@ void MeasureControls(benchmark::State& state, Make make)
 
 void BM_StepTemplateControls(benchmark::State& state)
 {
-    // One setting per window, as the window's start-up makes it (every window here is alike).
-    std::optional<ui::detail::ControlSetting> setting;
+    const ui::detail::Notify notify = [](ui::Message&) {};
     MeasureControls(state, [&](const ui::ControlTemplate& control, QWidget* parent) {
-        if (!setting || setting->parent != parent) setting.emplace(parent, [](ui::Message&) {});
-        return ui::detail::CreateControl(control, *setting);
+        return ui::detail::CreateControl(control, parent, notify);
     });
 }
 
-void BM_StepPlainControls(benchmark::State& state) { MeasureControls(state, PlainControl); }
+void BM_StepPlainControls(benchmark::State& state) { MeasureControls(state, bench::PlainControl); }
 
 // Every caption of the built window fitted again, as the window's start-up fits each once.
 void BM_StepCaptionFits(benchmark::State& state)

@@ -73,10 +73,9 @@ void NativeDialog::Window::Build(const Dialog* owner)
     }
 
     // Every control's notification comes from one of Qt's event handlers or signals.
-    const ControlSetting setting(
-        widget, [this, &dialog](Message& message) { RunGuarded(&dialog, [&] { native.Dispatch(message); }); });
+    const Notify notify = [this, &dialog](Message& message) { RunGuarded(&dialog, [&] { native.Dispatch(message); }); };
     for (const ControlTemplate& control : dialogTemplate.controls) {
-        QWidget* made = CreateControl(control, setting);
+        QWidget* made = CreateControl(control, widget, notify);
         const PixelRect place = MapDialogRect(units, control.x, control.y, control.cx, control.cy);
         if (control.kind == ControlKind::Icon) {
             made->setGeometry(place.x, place.y, kIconPixels, kIconPixels);

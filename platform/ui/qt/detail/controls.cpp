@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionFrame>
 
 #include <charconv>
 
@@ -68,7 +69,22 @@ QLabel* CreateIcon(const ControlTemplate& control, QWidget* parent)
     return label;
 }
 
-QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent, const QPalette& readOnlyPalette)
+// A read-only edit draws no background of its own: the dialog's face shows behind its text, as
+// around it (within a group box, the group's). A single-line edit is drawn from its style option,
+// which is cheaper to change than the widget's palette.
+class LineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void initStyleOption(QStyleOptionFrame* option) const override
+    {
+        QLineEdit::initStyleOption(option);
+        if (isReadOnly()) option->palette.setBrush(QPalette::Base, Qt::transparent);
+    }
+};
+
+QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
 {
     const bool readOnly = control.styles & kReadOnly;
     QWidget* edit;
@@ -81,21 +97,24 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent, const QPale
         multiLine->setLineWrapMode((control.styles & kAutoHScroll) ? QPlainTextEdit::NoWrap
                                                                    : QPlainTextEdit::WidgetWidth);
         multiLine->setFrameShape((control.styles & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+        if (readOnly) {
+            // Its page is its viewport's background, of the palette's base.
+            QPalette palette = multiLine->palette();
+            palette.setColor(QPalette::Base, Qt::transparent);
+            multiLine->setPalette(palette);
+        }
         edit = multiLine;
     } else {
-        auto* line = new QLineEdit(parent);
+        auto* line = new LineEdit(parent);
         line->setReadOnly(readOnly);
         line->setFrame(control.styles & kBorder);
         edit = line;
     }
-    if (readOnly) edit->setPalette(readOnlyPalette);
     return edit;
 }
 
-QWidget* CreateWidget(const ControlTemplate& control, const ControlSetting& setting)
+QWidget* CreateWidget(const ControlTemplate& control, QWidget* parent, const Notify& notify)
 {
-    QWidget* parent = setting.parent;
-    const Notify& notify = setting.notify;
     switch (control.kind) {
     case ControlKind::DefaultPushButton:
     case ControlKind::PushButton: {
@@ -112,7 +131,7 @@ QWidget* CreateWidget(const ControlTemplate& control, const ControlSetting& sett
     case ControlKind::GroupBox: return new QGroupBox(TemplateText(control.text), parent);
     case ControlKind::StaticText: return CreateStatic(control, parent, notify);
     case ControlKind::Icon: return CreateIcon(control, parent);
-    case ControlKind::Edit: return CreateEdit(control, parent, setting.readOnlyEdit);
+    case ControlKind::Edit: return CreateEdit(control, parent);
     case ControlKind::ListView: {
         auto* list = new ListWidget(control.id, notify, parent);
         list->setFrameShape((control.styles & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -129,17 +148,9 @@ bool TakesFocus(ControlKind kind)
 
 }  // namespace
 
-ControlSetting::ControlSetting(QWidget* parent, Notify notify)
-    : parent(parent), notify(std::move(notify)), readOnlyEdit(parent->palette())
+QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Notify& notify)
 {
-    // A read-only edit draws no background of its own: the dialog's face shows behind its text, as
-    // around it (within a group box, the group's).
-    readOnlyEdit.setColor(QPalette::Base, Qt::transparent);
-}
-
-QWidget* CreateControl(const ControlTemplate& control, const ControlSetting& setting)
-{
-    QWidget* widget = CreateWidget(control, setting);
+    QWidget* widget = CreateWidget(control, parent, notify);
     if (!TakesFocus(control.kind)) {
         widget->setFocusPolicy(Qt::NoFocus);
     } else {
