@@ -22,6 +22,10 @@ namespace {
 // Kept on a control that shows its caption shortened.
 constexpr char kWholeCaption[] = "wholeCaption";
 
+// Most controls show their caption whole and carry no property of their own: without one, the
+// lookup by name, which first walks every declared property of the widget's classes, is spared.
+bool HasDynamicProperties(const QWidget* widget) { return !widget->dynamicPropertyNames().isEmpty(); }
+
 bool IsCaptionWidget(const QWidget* widget)
 {
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLabel*>(widget) ||
@@ -202,7 +206,8 @@ void SetCaption(QWidget* widget, const QString& text)
     }
     if (fit.stretch == kFullStretch && widget->testAttribute(Qt::WA_SetFont)) widget->setFont(QFont());  // the window's
     const QString shown = fit.elide ? Elided(*widget, text, widget->font(), room) : text;
-    widget->setProperty(kWholeCaption, shown == text ? QVariant() : QVariant(text));
+    if (shown != text || HasDynamicProperties(widget))
+        widget->setProperty(kWholeCaption, shown == text ? QVariant() : QVariant(text));
     Show(widget, shown);
 }
 
@@ -210,6 +215,7 @@ void FitCaption(QWidget* widget) { SetCaption(widget, WholeCaption(widget)); }
 
 QString WholeCaption(const QWidget* widget)
 {
+    if (!HasDynamicProperties(widget)) return ShownText(widget);
     const QVariant whole = widget->property(kWholeCaption);
     return whole.isValid() ? whole.toString() : ShownText(widget);
 }
