@@ -93,7 +93,8 @@ bool Text::CheckFurther()
 
 bool Text::Holds(const char* at, std::size_t length)
 {
-    while (static_cast<std::size_t>(checked_ - at) < length) {
+    // A search may start beyond the bytes checked so far: they are checked up to it first.
+    while (checked_ < at || static_cast<std::size_t>(checked_ - at) < length) {
         if (!CheckFurther()) return false;
     }
     return true;
