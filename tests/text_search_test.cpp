@@ -12,11 +12,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tagpick/text_search.h"
+
+namespace text_search {
+
+// A scan by its name, in the tests' names and listing.
+void PrintTo(Scan scan, std::ostream* out)
+{
+    switch (scan) {
+    case Scan::kBytes: *out << "Bytes"; return;
+    case Scan::kSse2: *out << "Sse2"; return;
+    case Scan::kAvx2: *out << "Avx2"; return;
+    }
+    *out << "Scan" << static_cast<int>(scan);
+}
+
+}  // namespace text_search
 
 namespace {
 
@@ -191,13 +207,6 @@ TEST_P(TextSearch, FindsTheFirstOccurrenceAsThePlainFindDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScan, TextSearch, testing::Values(Scan::kBytes, Scan::kSse2, Scan::kAvx2),
-                         [](const testing::TestParamInfo<Scan>& info) {
-                             switch (info.param) {
-                             case Scan::kBytes: return std::string("Bytes");
-                             case Scan::kSse2: return std::string("Sse2");
-                             case Scan::kAvx2: return std::string("Avx2");
-                             }
-                             return std::string("Unknown");
-                         });
+                         [](const testing::TestParamInfo<Scan>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace
