@@ -7,6 +7,15 @@
 
 namespace text_search {
 
+// How a search goes through the bytes known to lie before the terminator: one position at a time,
+// or many at once with the processor's vector instructions. Each finds the same occurrences and
+// reads the same bytes at most; a search takes the fastest that the build and the processor have,
+// chosen once. Named here so that the tests can hold each to the same results.
+enum class Scan { kBytes, kSse2, kAvx2 };
+
+// Whether this build, on this processor, can search so.
+bool Supports(Scan scan);
+
 // A text as one call's searches see it. Every search of a call goes through the same object, so the
 // bytes already known to lie before the terminator are not looked at again.
 class Text {
@@ -18,6 +27,8 @@ public:
 
     // The first occurrence of `needle` at or after `from`, or nullptr; an empty needle occurs at `from`.
     const char* Find(const char* from, std::string_view needle);
+    // The same through the given scan, which the processor must support.
+    const char* Find(const char* from, std::string_view needle, Scan scan);
 
 private:
     // Looks for the terminator in the next stretch; false once it has been found.
