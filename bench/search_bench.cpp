@@ -28,6 +28,7 @@
 #include "client/settings.h"
 #include "monitor/poll_item_status.h"
 #include "monitor/status_window.h"
+#include "platform/dynlib/dynlib.h"
 #include "platform/http/http_client.h"
 #include "platform/ui/qt/detail/controls.h"
 #include "platform/ui/qt/widgets.h"
@@ -246,6 +247,33 @@ void MeasureReplyFile(benchmark::State& state, const std::string& url, ReadReply
     }
 }
 
+// The mandated parts of that step, each on its own: the file written, read back and deleted; the
+// library loaded, its two functions looked up, and released. The extractions are the rest of the step.
+void MeasureFileAlone(benchmark::State& state, const std::string& url)
+{
+    const std::string reply = PlainFetch(url);
+    for (auto _ : state) {
+        if (!ClearReplyFile()) state.SkipWithError("the reply file stays");
+        WriteReplyFile(reply);
+        if (!ReadReplyFile()) state.SkipWithError("the reply file did not read");
+        DeleteReplyFile();
+    }
+}
+
+void BM_SearchStepFileAlone(benchmark::State& state) { MeasureFileAlone(state, SearchUrl()); }
+void BM_LookupStepFileAlone(benchmark::State& state) { MeasureFileAlone(state, ItemCodeUrl()); }
+
+void BM_StepLibraryLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const dynlib::LibraryHandle library = dynlib::LoadLibrary("tagpick.dll");
+        if (!library || !dynlib::GetProcAddress(library, "XtrGetXmlItemNum") ||
+            !dynlib::GetProcAddress(library, "XtrGetXmlData"))
+            state.SkipWithError("the library did not load");
+        dynlib::FreeLibrary(library);
+    }
+}
+
 void BM_LookupStepReplyFile(benchmark::State& state)
 {
     MeasureReplyFile(state, ItemCodeUrl(), [](NoWindow& owner) { return ReadItemCodeReply(owner); });
@@ -333,6 +361,9 @@ BENCHMARK(BM_FetchApiReply)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kM
 BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_SearchCommandPainted)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_SearchStepReplyFile)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_SearchStepFileAlone)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_LookupStepFileAlone)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
+BENCHMARK(BM_StepLibraryLoad)->Unit(benchmark::kMicrosecond)->ComputeStatistics(kMinimum, RepetitionMinimum);
 BENCHMARK(BM_SearchStepFillList)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.1)
@@ -383,6 +414,18 @@ std::unique_ptr<bench::Environment> bench::Prepare(int& argc, char** argv)
     return environment;
 }
 
+namespace {
+
+void PrintReplyFileParts(double replyFile, double fileAlone, double library)
+{
+    std::printf(
+        "  reply file written and read: the file written, read and deleted %.0f us, the library loaded and "
+        "released %.0f us, the extractions %.0f us\n",
+        fileAlone, library, replyFile - fileAlone - library);
+}
+
+}  // namespace
+
 void bench::PrintRatios(const RatioReporter& reporter)
 {
     reporter.PrintRatio("BM_FetchApiReply", "BM_PlainCurlFetch");
@@ -409,6 +452,7 @@ void bench::PrintRatios(const RatioReporter& reporter)
             "search's own work by step (minima): the fetch beyond the plain one %.0f us, hand-off %.0f us, "
             "reply file written and read %.0f us, list filled %.0f us, the rest %.0f us\n",
             fetch, handOff, replyFile, fill, own - fetch - handOff - replyFile - fill);
+        PrintReplyFileParts(replyFile, step("BM_SearchStepFileAlone"), step("BM_StepLibraryLoad"));
     }
     if (reporter.Minimum("BM_ItemCodeLookup") && reporter.Minimum("BM_PlainCurlItemCodeFetchAfterLookup")) {
         const double fetch = step("BM_LookupStepFetch") - step("BM_PlainCurlItemCodeFetch");
@@ -420,6 +464,7 @@ void bench::PrintRatios(const RatioReporter& reporter)
             "%.0f us, reply file written and read %.0f us, status window up to its loop %.0f us, the rest "
             "%.0f us\n",
             handOff, fetch, replyFile, window, own - fetch - handOff - replyFile - window);
+        PrintReplyFileParts(replyFile, step("BM_LookupStepFileAlone"), step("BM_StepLibraryLoad"));
         if (reporter.Minimum("BM_PlainQtStatusWindowBaseline")) {
             const double plain = step("BM_PlainQtStatusWindowBaseline");
             std::printf(

@@ -77,26 +77,6 @@ void ShowXmlError(ui::OwnerWindow& owner, const char* message)
     owner.ShowErrorMessage(Ansi(message), Ansi("XMLエラー"));
 }
 
-// The reply file's text, whole up to kReplyFileLimit bytes, at which a longer file is cut; a failed
-// read gives the empty text. Nothing when the file cannot be opened, or is no regular file. The
-// text lives for one run.
-std::optional<std::string> ReadReplyFile()
-{
-    std::FILE* stream = file::OpenReadStream(kReplyFileName);
-    if (!stream) return std::nullopt;
-    std::string text;
-    std::array<char, 64 * 1024> chunk;
-    while (text.size() < kReplyFileLimit) {
-        const std::size_t read =
-            std::fread(chunk.data(), 1, std::min(chunk.size(), kReplyFileLimit - text.size()), stream);
-        if (read == 0) break;
-        text.append(chunk.data(), read);
-    }
-    if (std::ferror(stream)) text.clear();
-    std::fclose(stream);
-    return text;
-}
-
 // As atoi takes it, with values beyond int's range held at its ends.
 int DecimalValue(const AnsiString& text)
 {
@@ -189,6 +169,23 @@ std::uint8_t ReadReply(ui::OwnerWindow& owner, Reply reply)
 }
 
 }  // namespace
+
+std::optional<std::string> ReadReplyFile()
+{
+    std::FILE* stream = file::OpenReadStream(kReplyFileName);
+    if (!stream) return std::nullopt;
+    std::string text;
+    std::array<char, 64 * 1024> chunk;
+    while (text.size() < kReplyFileLimit) {
+        const std::size_t read =
+            std::fread(chunk.data(), 1, std::min(chunk.size(), kReplyFileLimit - text.size()), stream);
+        if (read == 0) break;
+        text.append(chunk.data(), read);
+    }
+    if (std::ferror(stream)) text.clear();
+    std::fclose(stream);
+    return text;
+}
 
 std::uint8_t ReadSearchReply(ui::OwnerWindow& owner) { return ReadReply(owner, Reply::kSearch); }
 

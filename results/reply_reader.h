@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/ui/owner_window.h"
 
@@ -22,6 +24,11 @@ enum ReplyCode : std::uint8_t {
 // The longest reply file read: far beyond any real reply, whose 15 items take a few kilobytes each.
 // A longer file is cut there.
 inline constexpr std::size_t kReplyFileLimit = std::size_t{8} << 20;
+
+// The reply file's text, whole up to kReplyFileLimit bytes, at which a longer file is cut; a failed
+// read gives the empty text. Nothing when the file cannot be opened, or is no regular file. The
+// text lives for one run.
+std::optional<std::string> ReadReplyFile();
 
 // An AuctionItemSearch reply into SearchResults; sets replyStatus. hitCount is the reply's "<hits>",
 // but never more than the "<Item>" elements it carries.
