@@ -79,16 +79,36 @@ const std::string& ItemCodeUrl()
     return url;
 }
 
+// The main window made, with the field of a command typed in, and that command's button.
+struct ReadyWindow {
+    ReadyWindow(int field, const AnsiString& text, int button)
+    {
+        dlg.Create();
+        dlg.SetControlText(field, text);
+        this->button = qobject_cast<QAbstractButton*>(ui::ControlWidget(dlg, button));
+    }
+
+    CKobantoDlg dlg;
+    QAbstractButton* button = nullptr;
+};
+
+// The keyword of the search typed in, and 検索.
+struct SearchWindow : ReadyWindow {
+    SearchWindow() : ReadyWindow(kKeyword, Ansi(kLotKeyword), kSearch) {}
+};
+
+// The item code of the lookup typed in, and its button.
+struct LookupWindow : ReadyWindow {
+    LookupWindow() : ReadyWindow(kItemCode, ItemCodeUrl().substr(ItemCodeUrl().rfind('=') + 1), kItemCodeStatus) {}
+};
+
 // The button's click to the filled list, without the paints that a mouse press starts on its own.
 void BM_SearchCommand(benchmark::State& state)
 {
-    CKobantoDlg dlg;
-    dlg.Create();
-    dlg.SetControlText(kKeyword, Ansi(kLotKeyword));
-    ui::ListView list = dlg.List(kResultList);
-    auto* search = qobject_cast<QAbstractButton*>(ui::ControlWidget(dlg, kSearch));
+    SearchWindow window;
+    ui::ListView list = window.dlg.List(kResultList);
     for (auto _ : state) {
-        search->click();
+        window.button->click();
         if (resultsReady != 1 || list.ItemCount() != kRows) state.SkipWithError("the search did not fill the list");
         state.PauseTiming();
         bench::FinishPendingWork();
@@ -99,12 +119,10 @@ void BM_SearchCommand(benchmark::State& state)
 // As the user sees it: a mouse click, then the events that follow it up to the painted list.
 void BM_SearchCommandPainted(benchmark::State& state)
 {
-    CKobantoDlg dlg;
-    dlg.Create();
-    dlg.SetControlText(kKeyword, Ansi(kLotKeyword));
-    ui::ListView list = dlg.List(kResultList);
+    SearchWindow window;
+    ui::ListView list = window.dlg.List(kResultList);
     for (auto _ : state) {
-        ui::testing::ClickControl(dlg, kSearch);
+        ui::testing::ClickControl(window.dlg, kSearch);
         bench::FinishPendingWork();
         if (resultsReady != 1 || list.ItemCount() != kRows) state.SkipWithError("the search did not fill the list");
     }
@@ -140,12 +158,8 @@ void MeasureStatusWindowStart(benchmark::State& state, Start start)
 // is then closed and its polling thread ended outside the measurement.
 void BM_ItemCodeLookup(benchmark::State& state)
 {
-    CKobantoDlg dlg;
-    dlg.Create();
-    const std::string& url = ItemCodeUrl();
-    dlg.SetControlText(kItemCode, url.substr(url.rfind('=') + 1));
-    auto* lookup = qobject_cast<QAbstractButton*>(ui::ControlWidget(dlg, kItemCodeStatus));
-    MeasureStatusWindowStart(state, [&] { lookup->click(); });
+    LookupWindow window;
+    MeasureStatusWindowStart(state, [&] { window.button->click(); });
 }
 
 void PlainCurlFetch(benchmark::State& state, const std::string& url)
@@ -176,24 +190,17 @@ void PlainCurlFetchAfter(benchmark::State& state, const std::string& url, Comman
 
 void BM_PlainCurlFetchAfterSearch(benchmark::State& state)
 {
-    CKobantoDlg dlg;
-    dlg.Create();
-    dlg.SetControlText(kKeyword, Ansi(kLotKeyword));
-    auto* search = qobject_cast<QAbstractButton*>(ui::ControlWidget(dlg, kSearch));
-    PlainCurlFetchAfter(state, SearchUrl(), [&] { search->click(); });
+    SearchWindow window;
+    PlainCurlFetchAfter(state, SearchUrl(), [&] { window.button->click(); });
 }
 
 void BM_PlainCurlItemCodeFetchAfterLookup(benchmark::State& state)
 {
-    CKobantoDlg dlg;
-    dlg.Create();
-    const std::string& url = ItemCodeUrl();
-    dlg.SetControlText(kItemCode, url.substr(url.rfind('=') + 1));
-    auto* lookup = qobject_cast<QAbstractButton*>(ui::ControlWidget(dlg, kItemCodeStatus));
+    LookupWindow window;
     ui::testing::ModalScript modal;
-    PlainCurlFetchAfter(state, url, [&] {
+    PlainCurlFetchAfter(state, ItemCodeUrl(), [&] {
         modal.Then([](ui::Dialog& status) { ui::testing::ClickControl(status, res::status_dialog::kClose); });
-        lookup->click();
+        window.button->click();
         bench::FinishPendingWork();
         WaitForEarlierPolling();
     });

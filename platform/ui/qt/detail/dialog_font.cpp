@@ -75,7 +75,7 @@ void UseDialogFaceForApplication()
 
 BaseUnits DialogBaseUnits(std::string_view face, int pointSize)
 {
-    static std::map<std::pair<std::string, int>, BaseUnits, std::less<>> measured;
+    static std::map<std::pair<std::string, int>, BaseUnits> measured;
     const auto key = std::make_pair(std::string(face), pointSize);
     auto known = measured.find(key);
     if (known == measured.end()) known = measured.emplace(key, MeasureBaseUnits(DialogFont(face, pointSize))).first;

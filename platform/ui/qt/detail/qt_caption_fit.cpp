@@ -206,8 +206,11 @@ void SetCaption(QWidget* widget, const QString& text)
     }
     if (fit.stretch == kFullStretch && widget->testAttribute(Qt::WA_SetFont)) widget->setFont(QFont());  // the window's
     const QString shown = fit.elide ? Elided(*widget, text, widget->font(), room) : text;
-    if (shown != text || HasDynamicProperties(widget))
-        widget->setProperty(kWholeCaption, shown == text ? QVariant() : QVariant(text));
+    if (shown != text) {
+        widget->setProperty(kWholeCaption, text);
+    } else if (HasDynamicProperties(widget)) {
+        widget->setProperty(kWholeCaption, QVariant());  // no longer shortened
+    }
     Show(widget, shown);
 }
 
