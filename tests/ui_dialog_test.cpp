@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -420,6 +421,78 @@ TEST(ListHeader, TitlesInsertedOneByOneGiveThePlainHeadersHeightAndFollowTheFace
     ASSERT_GT(plainHeight(larger), plainHeight(face));
     view->setFont(larger);
     EXPECT_EQ(view->horizontalHeader()->sizeHint().height(), plainHeight(larger));
+}
+
+// What the style is asked to draw a line edit's panel from.
+class PanelRecorder : public QProxyStyle {
+public:
+    struct Panel {
+        QPalette::ColorGroup group;
+        int pageAlpha;
+        QColor face;
+    };
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_PanelLineEdit) {
+            const QPalette& palette = option->palette;
+            panels.push_back({palette.currentColorGroup(), palette.base().color().alpha(), palette.window().color()});
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    Panel Drawn(QWidget* edit) const
+    {
+        panels.clear();
+        edit->grab();
+        return panels.empty() ? Panel{QPalette::NColorGroups, -1, {}} : panels.back();
+    }
+
+    mutable std::vector<Panel> panels;
+};
+
+// A read-only edit's panel has no page of its own, whatever state the edit is in and whichever palette
+// it has; a writable edit keeps its page.
+TEST(ReadOnlyEdit, ItsPanelHasNoPageAndFollowsItsStateAndItsPalette)
+{
+    PanelRecorder recorder;
+    ProbeDialog dialog;
+    dialog.Create();
+    QWidget* readOnly = ControlWidget(dialog, 1008);
+    QWidget* writable = ControlWidget(dialog, 1002);
+    readOnly->setStyle(&recorder);
+    writable->setStyle(&recorder);
+
+    // The group Qt itself gives the widget's state (inactive here: the window is not shown).
+    const auto groupOf = [](const QWidget* widget) {
+        QStyleOption plain;
+        plain.initFrom(widget);
+        return plain.palette.currentColorGroup();
+    };
+    PanelRecorder::Panel panel = recorder.Drawn(readOnly);
+    EXPECT_EQ(panel.group, groupOf(readOnly));
+    EXPECT_NE(panel.group, QPalette::Disabled);
+    EXPECT_EQ(panel.pageAlpha, 0);
+    EXPECT_EQ(recorder.Drawn(writable).pageAlpha, 255);
+
+    readOnly->setEnabled(false);
+    panel = recorder.Drawn(readOnly);
+    EXPECT_EQ(panel.group, QPalette::Disabled);
+    EXPECT_EQ(panel.pageAlpha, 0);
+
+    QPalette own = readOnly->palette();
+    own.setColor(QPalette::Window, QColor(1, 2, 3));
+    readOnly->setPalette(own);
+    readOnly->setEnabled(true);
+    panel = recorder.Drawn(readOnly);
+    EXPECT_EQ(panel.group, groupOf(readOnly));
+    EXPECT_EQ(panel.pageAlpha, 0);
+    EXPECT_EQ(panel.face, QColor(1, 2, 3));
+    EXPECT_NE(recorder.Drawn(writable).face, QColor(1, 2, 3));
+
+    readOnly->setStyle(nullptr);
+    writable->setStyle(nullptr);
 }
 
 TEST(MessageBox, AnErrorMessageIsOwnedByTheDialogAndCarriesTheErrorIcon)

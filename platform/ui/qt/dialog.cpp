@@ -77,11 +77,9 @@ void NativeDialog::Window::Build(const Dialog* owner)
     for (const ControlTemplate& control : dialogTemplate.controls) {
         QWidget* made = CreateControl(control, widget, notify);
         const PixelRect place = MapDialogRect(units, control.x, control.y, control.cx, control.cy);
-        if (control.kind == ControlKind::Icon) {
-            made->setGeometry(place.x, place.y, kIconPixels, kIconPixels);
-        } else {
-            made->setGeometry(place.x, place.y, place.width, place.height);
-        }
+        const bool icon = control.kind == ControlKind::Icon;
+        PlaceControl(made,
+                     QRect(place.x, place.y, icon ? kIconPixels : place.width, icon ? kIconPixels : place.height));
         if (HasCaption(control.kind)) FitCaption(made);
         if (control.kind == ControlKind::GroupBox) made->lower();
         if (control.styles & kHidden) made->hide();

@@ -1,15 +1,18 @@
 #include "platform/ui/qt/detail/controls.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyleOptionFrame>
 
 #include <charconv>
+#include <optional>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt/detail/list_widget.h"
@@ -80,7 +83,25 @@ protected:
     void initStyleOption(QStyleOptionFrame* option) const override
     {
         QLineEdit::initStyleOption(option);
-        if (isReadOnly()) option->palette.setBrush(QPalette::Base, Qt::transparent);
+        if (isReadOnly()) option->palette = Pageless(option->palette);
+    }
+
+private:
+    // Qt builds the option for every update, cursor move and size hint, and the edits of a window
+    // share one palette: its page-less copy is made once for all of them, not each time.
+    static QPalette Pageless(const QPalette& palette)
+    {
+        static std::optional<qint64> madeFor;  // the user-interface thread's
+        static QPalette pageless;
+        if (palette.cacheKey() != madeFor) {
+            madeFor = palette.cacheKey();
+            pageless = palette;
+            pageless.setBrush(QPalette::Base, Qt::transparent);
+        }
+        // The group (active, inactive, disabled) is the widget's state, not the palette's content.
+        QPalette shown = pageless;
+        shown.setCurrentColorGroup(palette.currentColorGroup());
+        return shown;
     }
 };
 
@@ -163,6 +184,22 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const No
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, transparent);
     widget->setEnabled(!(control.styles & kDisabled));
     return widget;
+}
+
+// A multi-line edit lays its text out again whenever it or its viewport is resized; Qt delivers the
+// sizes of a hidden widget when the window first shows, after the dialog has set its texts. Delivered
+// here, before any text, the text is laid out once.
+void PlaceControl(QWidget* widget, const QRect& place)
+{
+    widget->setGeometry(place);
+    auto* multiLine = qobject_cast<QPlainTextEdit*>(widget);
+    if (!multiLine) return;
+    for (QWidget* resized : {static_cast<QWidget*>(multiLine), multiLine->viewport()}) {
+        if (!resized->testAttribute(Qt::WA_PendingResizeEvent)) continue;
+        QResizeEvent event(resized->size(), QSize());
+        QCoreApplication::sendEvent(resized, &event);
+        resized->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
 }
 
 QString ControlText(const QWidget* widget)

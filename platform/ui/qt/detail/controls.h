@@ -14,6 +14,8 @@ using Notify = std::function<void(Message&)>;
 
 // The widget for one template control, placed by the caller. Clicks and list notifications go to notify.
 QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Notify& notify);
+// Gives a made control its place in the dialog's client area.
+void PlaceControl(QWidget* widget, const QRect& place);
 
 QString ControlText(const QWidget* widget);
 void SetControlText(QWidget* widget, const QString& text);
