@@ -127,7 +127,11 @@ bool NativeDialog::IsActive() const { return window_->widget->isActiveWindow(); 
 
 void NativeDialog::ShowIcon(bool)
 {
-    window_->widget->setWindowIcon(WindowIcon(TheDialog().GetIcon(true), TheDialog().GetIcon(false)));
+    const Icon big = TheDialog().GetIcon(true);
+    const Icon small = TheDialog().GetIcon(false);
+    // A window that was never given an icon already shows the application's, as an empty one would.
+    if (big.IsNull() && small.IsNull() && !window_->widget->testAttribute(Qt::WA_SetWindowIcon)) return;
+    window_->widget->setWindowIcon(WindowIcon(big, small));
 }
 
 void NativeDialog::Post(std::function<void()> call)
