@@ -6,9 +6,13 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -120,6 +124,35 @@ TEST(ControlsById, TextsCrossAsCodePage932AndReachTheWidgetsAsUnicode)
     // A multi-line edit hands out its lines joined by CR LF, as it takes them.
     dialog.SetControlText(1001, Ansi("一行目\r\n二行目"));
     EXPECT_EQ(dialog.GetControlText(1001), Ansi("一行目\r\n二行目"));
+}
+
+// A multi-line edit given its text as the window is made, before it shows, wraps the text at the width
+// it shows: as many lines as when it lays the text out again once shown.
+TEST(ControlsById, AMultiLineEditWrapsATextSetBeforeItShowsAtItsShownWidth)
+{
+    ProbeDialog dialog;
+    dialog.onInit = [&] {
+        dialog.SetControlText(
+            1001, Ansi("スーパーファミコン ソフト まとめ 20本 マリオ ドラクエ FF ゼルダ 箱説付き 動作確認済み"));
+        return true;
+    };
+    dialog.Create();
+    auto* edit = qobject_cast<QPlainTextEdit*>(ControlWidget(dialog, 1001));
+    ASSERT_NE(edit, nullptr);
+    DialogWindow(dialog)->show();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(edit->document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    // The viewport fills the frame beside its scroll bar, as laid out at the edit's own size.
+    EXPECT_EQ(edit->viewport()->width() + edit->verticalScrollBar()->width(), edit->contentsRect().width());
+    const QTextBlock text = edit->document()->firstBlock();
+    const int shown = text.layout()->lineCount();
+    EXPECT_GT(shown, 1);
+    for (int i = 0; i < shown; ++i) EXPECT_LE(text.layout()->lineAt(i).naturalTextWidth(), edit->viewport()->width());
+
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    layout->blockBoundingRect(text);  // lays the text out again
+    EXPECT_EQ(text.layout()->lineCount(), shown);
 }
 
 TEST(ControlsById, EnableCheckAndShowActOnTheWidgets)
