@@ -258,13 +258,7 @@ void MeasureReplyFile(benchmark::State& state, const std::string& url, ReadReply
 // library loaded, its two functions looked up, and released. The extractions are the rest of the step.
 void MeasureFileAlone(benchmark::State& state, const std::string& url)
 {
-    const std::string reply = PlainFetch(url);
-    for (auto _ : state) {
-        if (!ClearReplyFile()) state.SkipWithError("the reply file stays");
-        WriteReplyFile(reply);
-        if (!ReadReplyFile()) state.SkipWithError("the reply file did not read");
-        DeleteReplyFile();
-    }
+    MeasureReplyFile(state, url, [](NoWindow&) { return ReadReplyFile() ? kReplySuccess : kReplyReadFailed; });
 }
 
 void BM_SearchStepFileAlone(benchmark::State& state) { MeasureFileAlone(state, SearchUrl()); }

@@ -76,10 +76,10 @@ void NativeDialog::Window::Build(const Dialog* owner)
     const Notify notify = [this, &dialog](Message& message) { RunGuarded(&dialog, [&] { native.Dispatch(message); }); };
     for (const ControlTemplate& control : dialogTemplate.controls) {
         QWidget* made = CreateControl(control, widget, notify);
-        const PixelRect place = MapDialogRect(units, control.x, control.y, control.cx, control.cy);
-        const bool icon = control.kind == ControlKind::Icon;
-        PlaceControl(made,
-                     QRect(place.x, place.y, icon ? kIconPixels : place.width, icon ? kIconPixels : place.height));
+        const PixelRect mapped = MapDialogRect(units, control.x, control.y, control.cx, control.cy);
+        QRect place(mapped.x, mapped.y, mapped.width, mapped.height);
+        if (control.kind == ControlKind::Icon) place.setSize(QSize(kIconPixels, kIconPixels));
+        PlaceControl(made, place);
         if (HasCaption(control.kind)) FitCaption(made);
         if (control.kind == ControlKind::GroupBox) made->lower();
         if (control.styles & kHidden) made->hide();
